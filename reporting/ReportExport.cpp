@@ -36,12 +36,13 @@ QPageLayout layoutFor(const ReportRenderer &report)
         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-// The text objects of a band sorted left to right.
+// The text objects of a band sorted left to right. A barcode is a column
+// too: a sheet holds what it encodes.
 QVector<int> textColumns(const ReportBand &band)
 {
     QVector<int> columns;
     for (int i = 0; i < band.objects.size(); ++i)
-        if (band.objects[i].type == ObjectType::Text)
+        if (band.objects[i].type == ObjectType::Text || band.objects[i].type == ObjectType::Barcode)
             columns << i;
     std::stable_sort(columns.begin(), columns.end(),
         [&](int a, int b) { return band.objects[a].x < band.objects[b].x; });
@@ -254,7 +255,8 @@ public:
         QVector<int> objects;
         for (int i = 0; i < band.objects.size(); ++i) {
             const ObjectType type = band.objects[i].type;
-            if (type == ObjectType::Text || type == ObjectType::Image)
+            if (type == ObjectType::Text || type == ObjectType::Image
+                || type == ObjectType::Barcode)
                 objects << i;
         }
         std::stable_sort(objects.begin(), objects.end(),
@@ -338,7 +340,7 @@ private:
     void insertContent(QTextCursor &cursor, const ReportBandInstance &instance, int index)
     {
         const ReportObject &o = m_report.report().bands[instance.band].objects[index];
-        if (o.type == ObjectType::Image) {
+        if (o.type == ObjectType::Image || o.type == ObjectType::Barcode) {
             const QImage image = m_report.objectImage(instance, index);
             if (image.isNull())
                 return;

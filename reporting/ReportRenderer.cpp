@@ -1,6 +1,7 @@
 #include "ReportRenderer.h"
 
 #include "DataSet.h"
+#include "ReportBarcode.h"
 #include "ReportData.h"
 #include "qmImageBox.h"
 
@@ -47,7 +48,7 @@ ReportRenderer::ReportRenderer(
     for (const ReportBand &band : m_report.bands) {
         Compiled c;
         for (const ReportObject &object : band.objects) {
-            if (object.type == ObjectType::Text)
+            if (object.type == ObjectType::Text || object.type == ObjectType::Barcode)
                 c.texts.append(ReportExpression(object.text, m_data));
             else if (object.type == ObjectType::Image && !object.field.isEmpty())
                 c.texts.append(ReportExpression(conditionText(object.field), m_data));
@@ -406,6 +407,10 @@ QString ReportRenderer::objectText(
 QImage ReportRenderer::objectImage(const ReportBandInstance &instance, int object) const
 {
     const ReportObject &o = m_report.bands[instance.band].objects[object];
+    if (o.type == ObjectType::Barcode) {
+        const QString value = objectText(instance, object, 0);
+        return value.isEmpty() ? QImage() : barcodeImage(m_report, o, value, BarcodeImageDpi);
+    }
     if (o.type != ObjectType::Image)
         return QImage();
     if (o.field.isEmpty())
@@ -455,12 +460,32 @@ void ReportRenderer::paintPage(QPainter &painter, int index, double dotsPerMm) c
             const ReportObject &o = band.objects[i];
             const QRectF r = objectRect(instance, i).translated(left, instance.y);
             const QRectF units(r.x() * U, r.y() * U, r.width() * U, r.height() * U);
-            const QString text
-                = o.type == ObjectType::Text ? objectText(instance, i, index) : QString();
-            paintObject(painter, m_report, o, units, text, objectImage(instance, i));
+            const bool hasText = o.type == ObjectType::Text || o.type == ObjectType::Barcode;
+            const QString text = hasText ? objectText(instance, i, index) : QString();
+            const QImage image = o.type == ObjectType::Image ? objectImage(instance, i) : QImage();
+            paintObject(painter, m_report, o, units, text, image);
         }
     }
     painter.restore();
+}
+
+QImage ReportRenderer::barcodeImage(
+    const ReportTemplate &report, const ReportObject &object, const QString &text, double dpi)
+{
+    const double dotsPerMm = dpi / 25.4;
+    QImage image(qMax(1, qRound(object.w * dotsPerMm)), qMax(1, qRound(object.h * dotsPerMm)),
+        QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
+    image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
+    image.fill(object.fill.isValid() ? object.fill : QColor(Qt::white));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(dotsPerMm / U, dotsPerMm / U);
+    ReportObject plain = object;
+    plain.fill = QColor();
+    plain.frame.clear();
+    paintObject(painter, report, plain, QRectF(0, 0, object.w * U, object.h * U), text, QImage());
+    return image;
 }
 
 QImage ReportRenderer::pageImage(int index, double dpi) const
@@ -543,6 +568,10 @@ void ReportRenderer::paintObject(QPainter &painter, const ReportTemplate &report
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect);
         return;
+    case ObjectType::Barcode:
+        ReportBarcode::Paint(painter, rect, object.barcode, text, object.showText,
+            fontFor(report, object), object.color);
+        break;
     }
     if (object.frame.isEmpty())
         return;

@@ -73,7 +73,8 @@ public:
 
     // The text object's text as printed in that band instance.
     QString objectText(const ReportBandInstance &instance, int object, int pageIndex) const;
-    // The picture of an image object in that instance (null when none).
+    // The picture of an image object in that instance (null when none); a
+    // barcode's symbol as a picture, for formats that hold no drawings.
     QImage objectImage(const ReportBandInstance &instance, int object) const;
     // A caption for a text object that prints a field: the field's display
     // label, else the object's text as written.
@@ -86,6 +87,10 @@ public:
     static QFont fontFor(const ReportTemplate &report, const ReportObject &object);
     static void paintObject(QPainter &painter, const ReportTemplate &report,
         const ReportObject &object, const QRectF &rect, const QString &text, const QImage &image);
+    // A barcode object drawn for text alone on a white picture of its size.
+    static QImage barcodeImage(
+        const ReportTemplate &report, const ReportObject &object, const QString &text, double dpi);
+    static constexpr double BarcodeImageDpi = 300;
     // The height in millimetres that the text needs in an object w wide.
     static double textHeight(
         const ReportTemplate &report, const ReportObject &object, const QString &text);

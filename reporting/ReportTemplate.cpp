@@ -90,13 +90,16 @@ const char *objectKey(ObjectType t)
         return "line";
     case ObjectType::Rect:
         return "rect";
+    case ObjectType::Barcode:
+        return "barcode";
     }
     return "text";
 }
 
 bool objectFromKey(const QString &key, ObjectType *t)
 {
-    for (ObjectType c : {ObjectType::Text, ObjectType::Image, ObjectType::Line, ObjectType::Rect}) {
+    for (ObjectType c : {ObjectType::Text, ObjectType::Image, ObjectType::Line, ObjectType::Rect,
+             ObjectType::Barcode}) {
         if (key == QLatin1String(objectKey(c))) {
             *t = c;
             return true;
@@ -182,6 +185,18 @@ QJsonObject objectJson(const ReportObject &ob)
         if (ob.color != defaults.color)
             o[QLatin1String("color")] = colorText(ob.color);
         break;
+    case ObjectType::Barcode: {
+        o[QLatin1String("kind")] = ReportTemplate::barcodeKindKey(ob.barcode);
+        o[QLatin1String("text")] = ob.text;
+        if (!ob.showText)
+            o[QLatin1String("showText")] = false;
+        const QJsonObject f = fontJson(ob.font);
+        if (!f.isEmpty())
+            o[QLatin1String("font")] = f;
+        if (ob.color != defaults.color)
+            o[QLatin1String("color")] = colorText(ob.color);
+        break;
+    }
     }
     if (ob.fill.isValid() && ob.type != ObjectType::Line)
         o[QLatin1String("fill")] = colorText(ob.fill);
@@ -230,6 +245,14 @@ bool objectFrom(const QJsonObject &o, ReportObject *ob, QString *error)
     ob->file = o.value(QLatin1String("file")).toString();
     ob->data = QByteArray::fromBase64(o.value(QLatin1String("data")).toString().toLatin1());
     ob->keepAspect = o.value(QLatin1String("keepAspect")).toBool(true);
+    if (ob->type == ObjectType::Barcode) {
+        const QString kind = o.value(QLatin1String("kind")).toString(QStringLiteral("code128"));
+        if (!ReportTemplate::barcodeKindFromKey(kind, &ob->barcode)) {
+            *error = QStringLiteral("未知的条码类型 \"%1\".").arg(kind);
+            return false;
+        }
+    }
+    ob->showText = o.value(QLatin1String("showText")).toBool(true);
     return true;
 }
 
@@ -241,7 +264,7 @@ bool ReportObject::operator==(const ReportObject &o) const
         && font == o.font && align == o.align && valign == o.valign && wrap == o.wrap
         && grow == o.grow && color == o.color && fill == o.fill && frame == o.frame
         && lineWidth == o.lineWidth && field == o.field && file == o.file && data == o.data
-        && keepAspect == o.keepAspect;
+        && keepAspect == o.keepAspect && barcode == o.barcode && showText == o.showText;
 }
 
 bool ReportBand::operator==(const ReportBand &o) const
@@ -328,6 +351,22 @@ QString ReportTemplate::bandTypeCaption(BandType type)
         if (k.type == type)
             return QString::fromUtf8(k.caption);
     return QString();
+}
+
+QString ReportTemplate::barcodeKindKey(BarcodeKind kind)
+{
+    return kind == BarcodeKind::Qr ? QStringLiteral("qr") : QStringLiteral("code128");
+}
+
+bool ReportTemplate::barcodeKindFromKey(const QString &key, BarcodeKind *kind)
+{
+    for (BarcodeKind k : {BarcodeKind::Code128, BarcodeKind::Qr}) {
+        if (key.compare(barcodeKindKey(k), Qt::CaseInsensitive) == 0) {
+            *kind = k;
+            return true;
+        }
+    }
+    return false;
 }
 
 QByteArray ReportTemplate::toJson() const

@@ -25,7 +25,10 @@ enum class BandType {
     PageFooter,
 };
 
-enum class ObjectType { Text, Image, Line, Rect };
+enum class ObjectType { Text, Image, Line, Rect, Barcode };
+
+// The symbologies a barcode object draws.
+enum class BarcodeKind { Code128, Qr };
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
@@ -52,7 +55,7 @@ struct ReportObject
     ObjectType type = ObjectType::Text;
     double x = 0, y = 0, w = 20, h = 6;
 
-    // Text: literals mixed with [expressions].
+    // Text, and what a barcode encodes: literals mixed with [expressions].
     QString text;
     ReportFont font;
     HAlign align = HAlign::Left;
@@ -73,6 +76,11 @@ struct ReportObject
     QString file;
     QByteArray data;
     bool keepAspect = true;
+
+    // Barcode: the symbology, and whether the encoded text prints under it
+    // (in the object's font).
+    BarcodeKind barcode = BarcodeKind::Code128;
+    bool showText = true;
 
     bool operator==(const ReportObject &o) const;
 };
@@ -153,4 +161,6 @@ public:
     static bool bandTypeFromKey(const QString &key, BandType *type);
     // The caption the designer shows ("页眉", "主数据", ...).
     static QString bandTypeCaption(BandType type);
+    static QString barcodeKindKey(BarcodeKind kind);
+    static bool barcodeKindFromKey(const QString &key, BarcodeKind *kind);
 };

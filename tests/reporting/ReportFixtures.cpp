@@ -165,6 +165,60 @@ int pdfPageCount(const QString &text)
     return static_cast<int>(text.count(QLatin1Char('\f')));
 }
 
+namespace {
+
+// Runs a tool and gives its standard output; false with *error set when it
+// could not start or failed.
+bool runTool(const QString &program, const QStringList &arguments, QByteArray *output,
+    QString *error, const QList<int> &okCodes = {0})
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit
+        || !okCodes.contains(p.exitCode())) {
+        *error = program + QStringLiteral(" failed: ") + QString::fromUtf8(p.readAllStandardError())
+            + p.errorString();
+        return false;
+    }
+    *output = p.readAllStandardOutput();
+    return true;
+}
+
+} // namespace
+
+QStringList barcodesIn(const QString &imagePath, QString *error)
+{
+    // zbarimg ends with 4 when the picture holds no barcode.
+    QByteArray output;
+    if (!runTool(QStringLiteral("zbarimg"),
+            {QStringLiteral("--quiet"), QStringLiteral("--nodbus"), imagePath}, &output, error,
+            {0, 4}))
+        return {};
+    return QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+int pdfImageCount(const QString &path, QString *error)
+{
+    QByteArray output;
+    if (!runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}, &output, error))
+        return -1;
+    // Two header lines, then one line per picture.
+    return qMax(0, static_cast<int>(output.trimmed().count('\n')) - 1);
+}
+
+QString pdfPagePicture(const QString &path, int page, int dpi, const QString &dir, QString *error)
+{
+    const QString root = QDir(dir).filePath(QStringLiteral("page"));
+    QByteArray output;
+    if (!runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                QString::number(page), QStringLiteral("-singlefile"), path, root},
+            &output, error))
+        return QString();
+    return root + QStringLiteral(".png");
+}
+
 QByteArray zipEntry(const QString &archive, const QString &member)
 {
     QByteArray content;

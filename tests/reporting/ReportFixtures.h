@@ -38,6 +38,16 @@ void addCompanyVariables(
 // with *error set when the tool fails.
 QString pdfText(const QString &path, QString *error);
 int pdfPageCount(const QString &pdfText);
+// The barcodes zbarimg reads in a picture, one "CODE-128:A0001" or
+// "QR-Code:..." each; empty when there are none, with *error set when the
+// tool failed.
+QStringList barcodesIn(const QString &imagePath, QString *error);
+// How many pictures a PDF embeds (pdfimages -list); -1 with *error set when
+// the tool failed.
+int pdfImageCount(const QString &path, QString *error);
+// A PDF's page (1-based) as a PNG file in dir at dpi (pdftoppm); empty with
+// *error set when the tool failed.
+QString pdfPagePicture(const QString &path, int page, int dpi, const QString &dir, QString *error);
 // The bytes of one member of a zip archive (an .odt or .xlsx).
 QByteArray zipEntry(const QString &archive, const QString &member);
 
