@@ -249,13 +249,19 @@ void ReportDesignCanvas::paintEvent(QPaintEvent *)
             painter.translate(r.topLeft());
             painter.scale(m_scale / U, m_scale / U);
             const QRectF units(0, 0, o.w * U, o.h * U);
-            if (o.type == ObjectType::Image && !o.field.isEmpty()) {
+            // Pictures of a field and barcodes without content show what
+            // they will print instead of an empty box.
+            const bool fieldImage = o.type == ObjectType::Image && !o.field.isEmpty();
+            const bool emptyBarcode = o.type == ObjectType::Barcode && o.text.isEmpty();
+            if (fieldImage || emptyBarcode) {
                 ReportObject placeholder = o;
                 placeholder.type = ObjectType::Text;
                 placeholder.align = HAlign::Center;
                 placeholder.color = Qt::darkGray;
                 ReportRenderer::paintObject(painter, m_report, placeholder, units,
-                    QLatin1Char('[') + o.field + QLatin1Char(']'), QImage());
+                    fieldImage ? QLatin1Char('[') + o.field + QLatin1Char(']')
+                               : QStringLiteral("条码"),
+                    QImage());
             } else {
                 const QImage image
                     = o.type == ObjectType::Image ? QmPicture::Decode(o.data) : QImage();
@@ -379,7 +385,8 @@ void ReportDesignCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 {
     mousePressEvent(event);
     m_drag = Drag::None;
-    if (const ReportObject *o = CurrentObject(); o && o->type == ObjectType::Text)
+    if (const ReportObject *o = CurrentObject();
+        o && (o->type == ObjectType::Text || o->type == ObjectType::Barcode))
         emit editRequested();
 }
 

@@ -52,7 +52,7 @@ public:
 signals:
     void selectionChanged();
     void changed();
-    // A double-click on a text object.
+    // A double-click on a text or barcode object.
     void editRequested();
 
 protected:

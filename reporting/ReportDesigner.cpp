@@ -1,6 +1,7 @@
 #include "ReportDesigner.h"
 
 #include "DataSet.h"
+#include "HelpBrowser.h"
 #include "ReportData.h"
 #include "ReportDesignCanvas.h"
 #include "ReportPreview.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -93,6 +95,8 @@ ReportDesigner::ReportDesigner(ReportTemplate &report, const ReportData &data, Q
     AddImageAction1 = action("AddImageAction1", QStringLiteral("图片"));
     AddLineAction1 = action("AddLineAction1", QStringLiteral("直线"));
     AddRectAction1 = action("AddRectAction1", QStringLiteral("矩形"));
+    AddBarcodeAction1 = action("AddBarcodeAction1", QStringLiteral("条码"));
+    AddBarcodeAction1->setToolTip(QStringLiteral("条形码或二维码, 内容可以是字段, 如 [d0.Code]"));
     DeleteAction1 = action("DeleteAction1", QStringLiteral("删除"));
     CloseAction1 = action("CloseAction1", QStringLiteral("关闭"));
 
@@ -113,8 +117,8 @@ ReportDesigner::ReportDesigner(ReportTemplate &report, const ReportData &data, Q
     AddBandBtn1->setMenu(bandMenu);
     AddBandBtn1->setPopupMode(QToolButton::InstantPopup);
     ToolBar1->addWidget(AddBandBtn1);
-    ToolBar1->addActions(
-        {AddTextAction1, AddImageAction1, AddLineAction1, AddRectAction1, DeleteAction1});
+    ToolBar1->addActions({AddTextAction1, AddImageAction1, AddLineAction1, AddRectAction1,
+        AddBarcodeAction1, DeleteAction1});
     ToolBar1->addSeparator();
     ZoomBox1 = new QComboBox(ToolBar1);
     ZoomBox1->setObjectName(QStringLiteral("ZoomBox1"));
@@ -185,6 +189,8 @@ ReportDesigner::ReportDesigner(ReportTemplate &report, const ReportData &data, Q
         [this] { addObject(static_cast<int>(ObjectType::Line)); });
     connect(AddRectAction1, &QAction::triggered, this,
         [this] { addObject(static_cast<int>(ObjectType::Rect)); });
+    connect(AddBarcodeAction1, &QAction::triggered, this,
+        [this] { addObject(static_cast<int>(ObjectType::Barcode)); });
     connect(DeleteAction1, &QAction::triggered, m_canvas, &ReportDesignCanvas::DeleteSelection);
     connect(CloseAction1, &QAction::triggered, this, &QDialog::reject);
     connect(ZoomBox1, qOverload<int>(&QComboBox::activated), this, [this](int index) {
@@ -320,6 +326,11 @@ void ReportDesigner::addObject(int type)
         o.w = 40;
         o.h = 10;
         break;
+    case ObjectType::Barcode:
+        o.w = 50;
+        o.h = 15;
+        o.font.size = 8;
+        break;
     }
     m_canvas->AddObject(o);
     m_canvas->setFocus();
@@ -332,6 +343,15 @@ void ReportDesigner::InsertPaletteItem(QTreeWidgetItem *item)
     const QString text = item->data(0, RoleText).toString();
     if (text.isEmpty())
         return;
+    // A barcode selected takes the entry as what it encodes.
+    if (ReportObject *selected = m_canvas->CurrentObject();
+        selected && selected->type == ObjectType::Barcode) {
+        selected->text = text;
+        m_properties->ShowFor(m_canvas->SelectedBand(), m_canvas->SelectedObject());
+        m_canvas->update();
+        setModified(true);
+        return;
+    }
     if (m_report.bands.isEmpty())
         AddBand(static_cast<int>(BandType::Master));
     const int band = m_canvas->SelectedBand() >= 0 ? m_canvas->SelectedBand() : 0;
@@ -383,6 +403,16 @@ bool ReportDesigner::ConfirmClose()
     if (answer == MessageButton::Yes)
         return OnSave && OnSave(false);
     return true;
+}
+
+void ReportDesigner::keyPressEvent(QKeyEvent *event)
+{
+    if (TFormHelper::IsHelpKey(event)) {
+        event->accept();
+        ShowHelpTopic(QStringLiteral("ReportDesigner"));
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ReportDesigner::done(int result)

@@ -39,7 +39,8 @@ public:
     // order and selects it.
     int AddBand(int type);
     // Inserts a text printing the palette entry (a field also gets its caption
-    // in the column or detail header above it).
+    // in the column or detail header above it); with a barcode selected, the
+    // entry becomes what the barcode encodes.
     void InsertPaletteItem(QTreeWidgetItem *item);
     // Asks to save unsaved changes; false when the user cancels or the save
     // fails, so the designer stays open.
@@ -56,6 +57,7 @@ public:
     QAction *AddImageAction1;
     QAction *AddLineAction1;
     QAction *AddRectAction1;
+    QAction *AddBarcodeAction1;
     QAction *DeleteAction1;
     QComboBox *ZoomBox1;
     QAction *CloseAction1;
@@ -64,6 +66,9 @@ public:
 
 public slots:
     void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void setModified(bool modified);

@@ -24,7 +24,13 @@ namespace {
 
 ReportPropertyPanel::ImageFileAsker imageFileAsker;
 
-const char *const PaperNames[] = {"A4", "A5", "B5", "Letter", "Legal", "Custom"};
+// The paper sizes as templates name them, with what the list shows.
+const struct
+{
+    const char *key;
+    const char *caption;
+} Papers[] = {{"A4", "A4"}, {"A5", "A5"}, {"B5", "B5"}, {"Letter", "Letter"}, {"Legal", "Legal"},
+    {"Custom", "自定义"}};
 
 QDoubleSpinBox *lengthBox(const char *name, QWidget *parent, double max = 2000)
 {
@@ -41,6 +47,25 @@ template <typename W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
+}
+
+// Sets a line edit's text only when it differs, so that an edit that comes
+// back through the template leaves the cursor where the user is typing.
+void setTextKept(QLineEdit *edit, const QString &text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+// The page's lengths are taken when typing ends (Enter, leaving the box, the
+// arrows), not per keystroke: "150" passes through "1" and "15" on its way.
+// Their range is wider than the valid one, so that a value out of range is
+// refused with the reason instead of being clipped silently.
+QDoubleSpinBox *pageLengthBox(const char *name, QWidget *parent, double max)
+{
+    QDoubleSpinBox *box = lengthBox(name, parent, max);
+    box->setKeyboardTracking(false);
+    return box;
 }
 
 } // namespace
@@ -69,16 +94,16 @@ void ReportPropertyPanel::buildPage(QWidget *page)
     auto *form = new QFormLayout(page);
     NameEdit1 = named(new QLineEdit(page), "NameEdit1");
     PaperBox1 = named(new QComboBox(page), "PaperBox1");
-    for (const char *paper : PaperNames)
-        PaperBox1->addItem(QLatin1String(paper));
-    PaperWidth1 = lengthBox("PaperWidth1", page);
-    PaperHeight1 = lengthBox("PaperHeight1", page);
+    for (const auto &paper : Papers)
+        PaperBox1->addItem(QString::fromUtf8(paper.caption), QLatin1String(paper.key));
+    PaperWidth1 = pageLengthBox("PaperWidth1", page, 9999);
+    PaperHeight1 = pageLengthBox("PaperHeight1", page, 9999);
     OrientationBox1 = named(new QComboBox(page), "OrientationBox1");
     OrientationBox1->addItems({QStringLiteral("纵向"), QStringLiteral("横向")});
-    MarginLeft1 = lengthBox("MarginLeft1", page, 100);
-    MarginTop1 = lengthBox("MarginTop1", page, 100);
-    MarginRight1 = lengthBox("MarginRight1", page, 100);
-    MarginBottom1 = lengthBox("MarginBottom1", page, 100);
+    MarginLeft1 = pageLengthBox("MarginLeft1", page, 999);
+    MarginTop1 = pageLengthBox("MarginTop1", page, 999);
+    MarginRight1 = pageLengthBox("MarginRight1", page, 999);
+    MarginBottom1 = pageLengthBox("MarginBottom1", page, 999);
     FontFamilyBox1 = named(new QComboBox(page), "FontFamilyBox1");
     FontFamilyBox1->setEditable(true);
     FontFamilyBox1->addItems(
@@ -99,15 +124,30 @@ void ReportPropertyPanel::buildPage(QWidget *page)
     form->addRow(QStringLiteral("字体"), FontFamilyBox1);
     form->addRow(QStringLiteral("字号"), FontSize1);
 
-    connect(NameEdit1, &QLineEdit::textEdited, this, &ReportPropertyPanel::apply);
-    connect(PaperBox1, qOverload<int>(&QComboBox::activated), this, &ReportPropertyPanel::apply);
+    connect(NameEdit1, &QLineEdit::textEdited, this, [this](const QString &name) {
+        m_report.name = name;
+        emit changed();
+    });
+    connect(FontFamilyBox1, &QComboBox::currentTextChanged, this, [this](const QString &family) {
+        if (m_loading || family.trimmed().isEmpty())
+            return;
+        m_report.fontFamily = family.trimmed();
+        emit changed();
+    });
+    connect(FontSize1, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double size) {
+        if (m_loading)
+            return;
+        m_report.fontSize = size;
+        emit changed();
+    });
     connect(
-        OrientationBox1, qOverload<int>(&QComboBox::activated), this, &ReportPropertyPanel::apply);
-    connect(FontFamilyBox1, &QComboBox::currentTextChanged, this, &ReportPropertyPanel::apply);
-    for (QDoubleSpinBox *box : {PaperWidth1, PaperHeight1, MarginLeft1, MarginTop1, MarginRight1,
-             MarginBottom1, FontSize1})
+        PaperBox1, qOverload<int>(&QComboBox::activated), this, &ReportPropertyPanel::applyPage);
+    connect(OrientationBox1, qOverload<int>(&QComboBox::activated), this,
+        &ReportPropertyPanel::applyPage);
+    for (QDoubleSpinBox *box :
+        {PaperWidth1, PaperHeight1, MarginLeft1, MarginTop1, MarginRight1, MarginBottom1})
         connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-            &ReportPropertyPanel::apply);
+            &ReportPropertyPanel::applyPage);
 }
 
 void ReportPropertyPanel::buildBand(QWidget *page)
@@ -183,6 +223,12 @@ void ReportPropertyPanel::buildObject(QWidget *page)
     ImageFileEdit1 = named(new QLineEdit(page), "ImageFileEdit1");
     ImageEmbedBtn1 = named(new QPushButton(QStringLiteral("嵌入图片..."), page), "ImageEmbedBtn1");
     KeepAspectCheck1 = named(new QCheckBox(QStringLiteral("保持比例"), page), "KeepAspectCheck1");
+    BarcodeKindBox1 = named(new QComboBox(page), "BarcodeKindBox1");
+    BarcodeKindBox1->addItems({QStringLiteral("Code 128 条形码"), QStringLiteral("QR 二维码")});
+    BarcodeTextEdit1 = named(new QLineEdit(page), "BarcodeTextEdit1");
+    BarcodeTextEdit1->setPlaceholderText(QStringLiteral("[d0.Code]"));
+    BarcodeShowTextCheck1
+        = named(new QCheckBox(QStringLiteral("在条码下显示内容"), page), "BarcodeShowTextCheck1");
 
     auto row = [page](std::initializer_list<QWidget *> widgets) {
         auto *w = new QWidget(page);
@@ -199,6 +245,9 @@ void ReportPropertyPanel::buildObject(QWidget *page)
     form->addRow(QStringLiteral("宽"), WidthEdit1);
     form->addRow(QStringLiteral("高"), HeightEdit1);
     form->addRow(QStringLiteral("文本"), TextEdit1);
+    form->addRow(QStringLiteral("条码类型"), BarcodeKindBox1);
+    form->addRow(QStringLiteral("条码内容"), BarcodeTextEdit1);
+    form->addRow(QString(), BarcodeShowTextCheck1);
     form->addRow(QStringLiteral("字号"), ObjectFontSize1);
     form->addRow(QString(), row({BoldCheck1, ItalicCheck1, UnderlineCheck1}));
     form->addRow(QStringLiteral("水平"), AlignBox1);
@@ -217,10 +266,12 @@ void ReportPropertyPanel::buildObject(QWidget *page)
         connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             &ReportPropertyPanel::apply);
     connect(TextEdit1, &QPlainTextEdit::textChanged, this, &ReportPropertyPanel::apply);
-    for (QCheckBox *box : {BoldCheck1, ItalicCheck1, UnderlineCheck1, WrapCheck1, GrowCheck1,
-             FrameLeft1, FrameTop1, FrameRight1, FrameBottom1, KeepAspectCheck1})
+    for (QCheckBox *box :
+        {BoldCheck1, ItalicCheck1, UnderlineCheck1, WrapCheck1, GrowCheck1, FrameLeft1, FrameTop1,
+            FrameRight1, FrameBottom1, KeepAspectCheck1, BarcodeShowTextCheck1})
         connect(box, &QCheckBox::toggled, this, &ReportPropertyPanel::apply);
-    for (QComboBox *box : {AlignBox1, VAlignBox1})
+    connect(BarcodeTextEdit1, &QLineEdit::textEdited, this, &ReportPropertyPanel::apply);
+    for (QComboBox *box : {AlignBox1, VAlignBox1, BarcodeKindBox1})
         connect(box, qOverload<int>(&QComboBox::activated), this, &ReportPropertyPanel::apply);
     connect(ImageFieldBox1, &QComboBox::currentTextChanged, this, &ReportPropertyPanel::apply);
     for (QLineEdit *edit : {ColorEdit1, FillEdit1, ImageFileEdit1})
@@ -238,28 +289,89 @@ void ReportPropertyPanel::ShowFor(int band, int object)
 
 void ReportPropertyPanel::FocusText()
 {
+    if (m_band >= 0 && m_object >= 0
+        && m_report.bands[m_band].objects[m_object].type == ObjectType::Barcode) {
+        BarcodeTextEdit1->setFocus();
+        BarcodeTextEdit1->selectAll();
+        return;
+    }
     TextEdit1->setFocus();
     TextEdit1->selectAll();
+}
+
+void ReportPropertyPanel::loadPage()
+{
+    const bool loading = m_loading;
+    m_loading = true;
+    const ReportPageSetup &p = m_report.page;
+    int paper = PaperBox1->findData(p.size, Qt::UserRole, Qt::MatchFixedString);
+    if (paper < 0) {
+        PaperBox1->addItem(p.size, p.size);
+        paper = PaperBox1->count() - 1;
+    }
+    PaperBox1->setCurrentIndex(paper);
+    PaperWidth1->setValue(p.paperWidth());
+    PaperHeight1->setValue(p.paperHeight());
+    PaperWidth1->setEnabled(p.isCustom());
+    PaperHeight1->setEnabled(p.isCustom());
+    OrientationBox1->setCurrentIndex(p.landscape ? 1 : 0);
+    MarginLeft1->setValue(p.left);
+    MarginTop1->setValue(p.top);
+    MarginRight1->setValue(p.right);
+    MarginBottom1->setValue(p.bottom);
+    m_loading = loading;
+}
+
+void ReportPropertyPanel::applyPage()
+{
+    if (m_loading || m_refusing || m_band >= 0)
+        return;
+    ReportPageSetup p = m_report.page;
+    p.size = PaperBox1->currentData().toString();
+    const bool landscape = OrientationBox1->currentIndex() == 1;
+    if (p.isCustom()) {
+        // Custom paper is the width and height as typed (switching to it
+        // starts from the paper shown); turning it swaps the two.
+        p.width = PaperWidth1->value();
+        p.height = PaperHeight1->value();
+        if (landscape != m_report.page.landscape) {
+            if (p.width != p.height && (p.width > p.height) != landscape)
+                std::swap(p.width, p.height);
+            p.landscape = landscape;
+        } else if (p.width != p.height) {
+            p.landscape = p.width > p.height;
+        }
+    } else {
+        p.landscape = landscape;
+    }
+    p.left = MarginLeft1->value();
+    p.top = MarginTop1->value();
+    p.right = MarginRight1->value();
+    p.bottom = MarginBottom1->value();
+
+    const QString problem = p.problem();
+    if (!problem.isEmpty()) {
+        m_refusing = true;
+        ShowInfo(problem);
+        m_refusing = false;
+        loadPage();
+        return;
+    }
+    if (p == m_report.page)
+        return;
+    m_report.page = p;
+    loadPage();
+    emit changed();
 }
 
 void ReportPropertyPanel::load()
 {
     m_loading = true;
     if (m_band < 0) {
-        const ReportPageSetup &p = m_report.page;
-        NameEdit1->setText(m_report.name);
-        PaperBox1->setCurrentText(p.size);
-        PaperWidth1->setValue(p.paperWidth());
-        PaperHeight1->setValue(p.paperHeight());
-        const bool custom = p.size.compare(QLatin1String("Custom"), Qt::CaseInsensitive) == 0;
-        PaperWidth1->setEnabled(custom);
-        PaperHeight1->setEnabled(custom);
-        OrientationBox1->setCurrentIndex(p.landscape ? 1 : 0);
-        MarginLeft1->setValue(p.left);
-        MarginTop1->setValue(p.top);
-        MarginRight1->setValue(p.right);
-        MarginBottom1->setValue(p.bottom);
-        FontFamilyBox1->setCurrentText(m_report.fontFamily);
+        setTextKept(NameEdit1, m_report.name);
+        loadPage();
+        if (FontFamilyBox1->currentText() != m_report.fontFamily)
+            FontFamilyBox1->setCurrentText(m_report.fontFamily);
         FontSize1->setValue(m_report.fontSize);
     } else if (m_object < 0) {
         const ReportBand &b = m_report.bands[m_band];
@@ -288,7 +400,7 @@ void ReportPropertyPanel::load()
             b.type == BandType::PageHeader || b.type == BandType::PageFooter);
     } else {
         const ReportObject &o = m_report.bands[m_band].objects[m_object];
-        static const char *const types[] = {"文本", "图片", "直线", "矩形"};
+        static const char *const types[] = {"文本", "图片", "直线", "矩形", "条码"};
         ObjectType1->setText(QString::fromUtf8(types[static_cast<int>(o.type)]));
         LeftEdit1->setValue(o.x);
         TopEdit1->setValue(o.y);
@@ -322,16 +434,26 @@ void ReportPropertyPanel::load()
         ImageFieldBox1->setCurrentText(o.field);
         ImageFileEdit1->setText(o.file);
         KeepAspectCheck1->setChecked(o.keepAspect);
+        BarcodeKindBox1->setCurrentIndex(static_cast<int>(o.barcode));
+        setTextKept(BarcodeTextEdit1, o.type == ObjectType::Barcode ? o.text : QString());
+        BarcodeShowTextCheck1->setChecked(o.showText);
 
         const bool text = o.type == ObjectType::Text;
         const bool image = o.type == ObjectType::Image;
-        for (QWidget *w :
-            {static_cast<QWidget *>(TextEdit1), static_cast<QWidget *>(ObjectFontSize1),
-                static_cast<QWidget *>(BoldCheck1->parentWidget()),
-                static_cast<QWidget *>(AlignBox1), static_cast<QWidget *>(VAlignBox1),
-                static_cast<QWidget *>(WrapCheck1->parentWidget())})
+        const bool barcode = o.type == ObjectType::Barcode;
+        for (QWidget *w : {static_cast<QWidget *>(TextEdit1), static_cast<QWidget *>(AlignBox1),
+                 static_cast<QWidget *>(VAlignBox1),
+                 static_cast<QWidget *>(WrapCheck1->parentWidget())})
             m_objectForm->setRowVisible(w, text);
+        for (QWidget *w : {static_cast<QWidget *>(ObjectFontSize1),
+                 static_cast<QWidget *>(BoldCheck1->parentWidget())})
+            m_objectForm->setRowVisible(w, text || barcode);
+        for (QWidget *w :
+            {static_cast<QWidget *>(BarcodeKindBox1), static_cast<QWidget *>(BarcodeTextEdit1),
+                static_cast<QWidget *>(BarcodeShowTextCheck1)})
+            m_objectForm->setRowVisible(w, barcode);
         m_objectForm->setRowVisible(FrameLeft1->parentWidget(), text || image);
+        m_objectForm->setRowVisible(LineWidth1, !barcode);
         m_objectForm->setRowVisible(ColorEdit1, !image);
         m_objectForm->setRowVisible(FillEdit1, o.type != ObjectType::Line);
         for (QWidget *w :
@@ -344,27 +466,9 @@ void ReportPropertyPanel::load()
 
 void ReportPropertyPanel::apply()
 {
-    if (m_loading)
+    if (m_loading || m_band < 0)
         return;
-    if (m_band < 0) {
-        ReportPageSetup &p = m_report.page;
-        m_report.name = NameEdit1->text();
-        p.size = PaperBox1->currentText();
-        p.landscape = OrientationBox1->currentIndex() == 1;
-        const bool custom = p.size == QLatin1String("Custom");
-        if (custom) {
-            p.width = PaperWidth1->value();
-            p.height = PaperHeight1->value();
-        }
-        p.left = MarginLeft1->value();
-        p.top = MarginTop1->value();
-        p.right = MarginRight1->value();
-        p.bottom = MarginBottom1->value();
-        if (!FontFamilyBox1->currentText().trimmed().isEmpty())
-            m_report.fontFamily = FontFamilyBox1->currentText().trimmed();
-        m_report.fontSize = FontSize1->value();
-        load();
-    } else if (m_object < 0) {
+    if (m_object < 0) {
         ReportBand &b = m_report.bands[m_band];
         b.height = BandHeight1->value();
         b.dataSet = DataSetBox1->currentText().trimmed();
@@ -382,6 +486,10 @@ void ReportPropertyPanel::apply()
         o.h = HeightEdit1->value();
         if (o.type == ObjectType::Text)
             o.text = TextEdit1->toPlainText();
+        else if (o.type == ObjectType::Barcode)
+            o.text = BarcodeTextEdit1->text();
+        o.barcode = static_cast<BarcodeKind>(BarcodeKindBox1->currentIndex());
+        o.showText = BarcodeShowTextCheck1->isChecked();
         o.font.size = ObjectFontSize1->value();
         o.font.bold = BoldCheck1->isChecked();
         o.font.italic = ItalicCheck1->isChecked();

@@ -16,8 +16,11 @@ class ReportData;
 class ReportTemplate;
 
 // The designer's property editor: the page setup when nothing is selected,
-// a band's settings, or an object's position, text, font, frame and picture.
-// Every edit goes straight into the template and is announced by changed().
+// a band's settings, or an object's position, text, font, frame, picture and
+// barcode. Every edit goes straight into the template and is announced by
+// changed(), except a page setup that could not be printed: that one is
+// refused with a message and the controls show the page as it was, so the
+// template always reads back as it was saved.
 class ReportPropertyPanel : public QWidget
 {
     Q_OBJECT
@@ -26,7 +29,8 @@ public:
 
     // Shows the properties of object (band -1: the page; object -1: the band).
     void ShowFor(int band, int object);
-    // Puts the focus into the text of the object shown.
+    // Puts the focus into the text of the object shown (what a barcode
+    // encodes).
     void FocusText();
     // Keeps the picture file's bytes in the image object shown; false when
     // it cannot be read (the user is told).
@@ -85,6 +89,9 @@ public:
     QLineEdit *ImageFileEdit1;
     QPushButton *ImageEmbedBtn1;
     QCheckBox *KeepAspectCheck1;
+    QComboBox *BarcodeKindBox1;
+    QLineEdit *BarcodeTextEdit1;
+    QCheckBox *BarcodeShowTextCheck1;
 
 signals:
     void changed();
@@ -94,6 +101,8 @@ private:
     void buildBand(QWidget *page);
     void buildObject(QWidget *page);
     void load();
+    void loadPage();
+    void applyPage();
     void apply();
     void embedImage();
 
@@ -104,4 +113,7 @@ private:
     int m_band = -1;
     int m_object = -1;
     bool m_loading = false;
+    // A refusal's message box is open: the focus it takes must not apply the
+    // refused value again.
+    bool m_refusing = false;
 };

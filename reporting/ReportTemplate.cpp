@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <utility>
 
 const QString ReportTemplate::DefaultFontFamily = QStringLiteral("Noto Sans CJK SC");
 
@@ -274,8 +275,15 @@ bool ReportBand::operator==(const ReportBand &o) const
         && repeat == o.repeat && onFirstPage == o.onFirstPage && objects == o.objects;
 }
 
+bool ReportPageSetup::isCustom() const
+{
+    return size.compare(QLatin1String("Custom"), Qt::CaseInsensitive) == 0;
+}
+
 double ReportPageSetup::paperWidth() const
 {
+    if (isCustom())
+        return width;
     double w = width, h = height;
     for (const PaperSize &p : PaperSizes) {
         if (size.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) {
@@ -288,6 +296,8 @@ double ReportPageSetup::paperWidth() const
 
 double ReportPageSetup::paperHeight() const
 {
+    if (isCustom())
+        return height;
     double w = width, h = height;
     for (const PaperSize &p : PaperSizes) {
         if (size.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) {
@@ -296,6 +306,31 @@ double ReportPageSetup::paperHeight() const
         }
     }
     return landscape ? qMin(w, h) : qMax(w, h);
+}
+
+QString ReportPageSetup::problem() const
+{
+    const double w = paperWidth(), h = paperHeight();
+    if (!(w >= MinPaper && w <= MaxPaper && h >= MinPaper && h <= MaxPaper))
+        return QStringLiteral("纸张的宽度和高度须在 %1 到 %2 毫米之间.")
+            .arg(MinPaper)
+            .arg(MaxPaper);
+    for (double margin : {left, top, right, bottom})
+        if (!(margin >= 0 && margin <= MaxMargin))
+            return QStringLiteral("页边距须在 0 到 %1 毫米之间.").arg(MaxMargin);
+    if (w - left - right < MinPrintable)
+        return QStringLiteral("左右页边距太大: 纸宽 %1 毫米, 左右页边距共 %2 毫米, "
+                              "至少要留出 %3 毫米宽的打印区域.")
+            .arg(w)
+            .arg(left + right)
+            .arg(MinPrintable);
+    if (h - top - bottom < MinPrintable)
+        return QStringLiteral("上下页边距太大: 纸高 %1 毫米, 上下页边距共 %2 毫米, "
+                              "至少要留出 %3 毫米高的打印区域.")
+            .arg(h)
+            .arg(top + bottom)
+            .arg(MinPrintable);
+    return QString();
 }
 
 bool ReportPageSetup::operator==(const ReportPageSetup &o) const
@@ -378,9 +413,13 @@ QByteArray ReportTemplate::toJson() const
 
     QJsonObject pageJson;
     pageJson[QLatin1String("size")] = page.size;
+    // Custom paper is written the way it prints, so readers that turn it by
+    // the orientation get the same paper.
+    const bool landscape
+        = page.isCustom() && page.width != page.height ? page.width > page.height : page.landscape;
     pageJson[QLatin1String("orientation")]
-        = page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait");
-    if (page.size.compare(QLatin1String("Custom"), Qt::CaseInsensitive) == 0) {
+        = landscape ? QStringLiteral("landscape") : QStringLiteral("portrait");
+    if (page.isCustom()) {
         pageJson[QLatin1String("width")] = mm(page.width);
         pageJson[QLatin1String("height")] = mm(page.height);
     }
@@ -463,9 +502,14 @@ bool ReportTemplate::fromJson(const QByteArray &json, QString *error)
     t.page.top = margins.value(QLatin1String("top")).toDouble(t.page.top);
     t.page.right = margins.value(QLatin1String("right")).toDouble(t.page.right);
     t.page.bottom = margins.value(QLatin1String("bottom")).toDouble(t.page.bottom);
-    if (t.page.paperWidth() <= t.page.left + t.page.right + 10
-        || t.page.paperHeight() <= t.page.top + t.page.bottom + 10) {
-        *error = QStringLiteral("报表模板的纸张尺寸或页边距不正确.");
+    // Custom paper used to be turned by the orientation like the named
+    // sizes; such a file keeps printing on the paper it always had.
+    if (t.page.isCustom()
+        && (t.page.landscape ? t.page.width < t.page.height : t.page.width > t.page.height))
+        std::swap(t.page.width, t.page.height);
+    const QString pageProblem = t.page.problem();
+    if (!pageProblem.isEmpty()) {
+        *error = QStringLiteral("报表模板的页面设置不正确: ") + pageProblem;
         return false;
     }
 
@@ -503,6 +547,20 @@ bool ReportTemplate::fromJson(const QByteArray &json, QString *error)
     return true;
 }
 
+bool ReportTemplate::canStore(QString *error) const
+{
+    // Judged as written, to the hundredth a file keeps.
+    ReportPageSetup written = page;
+    for (double *v : {&written.width, &written.height, &written.left, &written.top, &written.right,
+             &written.bottom})
+        *v = mm(*v);
+    const QString pageProblem = written.problem();
+    if (pageProblem.isEmpty())
+        return true;
+    *error = QStringLiteral("报表模板的页面设置不正确, 没有保存: ") + pageProblem;
+    return false;
+}
+
 ReportTemplate ReportTemplate::fromBlob(const QByteArray &blob, QString *error, bool *ok)
 {
     ReportTemplate t;
@@ -512,6 +570,8 @@ ReportTemplate ReportTemplate::fromBlob(const QByteArray &blob, QString *error, 
 
 bool ReportTemplate::saveToFile(const QString &path, QString *error) const
 {
+    if (!canStore(error))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(toJson()) < 0 || !file.commit()) {
         *error = QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString());

@@ -111,16 +111,29 @@ struct ReportBand
 
 struct ReportPageSetup
 {
+    // Sides of the paper, margins, and the least printable area a page keeps.
+    static constexpr double MinPaper = 10;
+    static constexpr double MaxPaper = 2000;
+    static constexpr double MaxMargin = 100;
+    static constexpr double MinPrintable = 10;
+
     // "A4", "A5", "B5", "Letter", "Legal" or "Custom" (then width x height).
     QString size = QStringLiteral("A4");
+    // Custom paper is printed width x height as given; landscape then only
+    // says which side is longer.
     bool landscape = false;
     double width = 210, height = 297;
     double left = 15, top = 12, right = 15, bottom = 12;
 
+    bool isCustom() const;
     // The paper's size in millimetres in the chosen orientation.
     double paperWidth() const;
     double paperHeight() const;
     double printableWidth() const { return paperWidth() - left - right; }
+    // Why pages of this setup cannot be printed (paper or margins out of
+    // range, margins that leave too little paper), in Chinese; empty when
+    // they can.
+    QString problem() const;
 
     bool operator==(const ReportPageSetup &o) const;
 };
@@ -145,9 +158,13 @@ public:
     int firstBandOf(BandType type) const;
 
     QByteArray toJson() const;
-    // False with *error set when the bytes are no template of ours or one of
-    // a newer version; *this is left unchanged then.
+    // False with *error set when the bytes are no template of ours, one of a
+    // newer version, or one whose page setup cannot be printed; *this is left
+    // unchanged then.
     bool fromJson(const QByteArray &json, QString *error);
+    // False with *error set when fromJson would refuse what toJson writes,
+    // so nothing is stored that cannot be opened again.
+    bool canStore(QString *error) const;
     // Empty bytes read as an empty template.
     static ReportTemplate fromBlob(const QByteArray &blob, QString *error, bool *ok);
 

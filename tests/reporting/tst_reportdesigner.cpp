@@ -1,10 +1,12 @@
 // The designer, driven the way a user drives it: keys and the mouse on the
 // canvas, the field palette, the property panel and closing with changes.
+#include "HelpBrowser.h"
 #include "ReportData.h"
 #include "ReportDesignCanvas.h"
 #include "ReportDesigner.h"
 #include "ReportFixtures.h"
 #include "ReportPropertyPanel.h"
+#include "ReportRenderer.h"
 #include "ReportTemplate.h"
 #include "TestSupport.h"
 
@@ -66,6 +68,50 @@ QRectF objectRect(const ReportObject &o)
     return QRectF(o.x, o.y, o.w, o.h);
 }
 
+// One edit in the property panel: a length typed into a box, or an entry
+// chosen in a list, as the user makes them.
+struct PanelEdit
+{
+    const char *control;
+    QVariant value;
+};
+using PanelEdits = QList<PanelEdit>;
+
+void edit(ReportPropertyPanel *panel, const PanelEdit &e)
+{
+    QWidget *w = panel->findChild<QWidget *>(QLatin1String(e.control));
+    QVERIFY2(w, e.control);
+    if (auto *box = qobject_cast<QDoubleSpinBox *>(w)) {
+        box->setValue(e.value.toDouble());
+    } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        const int index = combo->findText(e.value.toString());
+        QVERIFY2(index >= 0, qPrintable(e.value.toString()));
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+}
+
+// The page controls show the template's page.
+bool panelShows(const ReportPropertyPanel *panel, const ReportPageSetup &page)
+{
+    return panel->PaperBox1->currentData().toString() == page.size
+        && panel->PaperWidth1->value() == page.paperWidth()
+        && panel->PaperHeight1->value() == page.paperHeight()
+        && panel->OrientationBox1->currentIndex() == (page.landscape ? 1 : 0)
+        && panel->MarginLeft1->value() == page.left && panel->MarginTop1->value() == page.top
+        && panel->MarginRight1->value() == page.right
+        && panel->MarginBottom1->value() == page.bottom;
+}
+
+ReportTemplate readBack(const ReportTemplate &t)
+{
+    ReportTemplate copy;
+    QString error;
+    if (!copy.fromJson(t.toJson(), &error))
+        qWarning("%s", qPrintable(error));
+    return copy;
+}
+
 struct Fixture
 {
     std::unique_ptr<TDataSet> set = employees(2);
@@ -87,6 +133,7 @@ struct Fixture
 } // namespace
 
 Q_DECLARE_METATYPE(MessageButton)
+Q_DECLARE_METATYPE(PanelEdits)
 
 class tst_ReportDesigner : public QObject
 {
@@ -103,6 +150,19 @@ private slots:
         QVERIFY(f.designer->SaveAction1->isEnabled());
         QVERIFY(f.designer->SaveAsAction1->isEnabled());
         QVERIFY(!f.designer->Modified());
+    }
+
+    void f1OpensTheDesignerPage()
+    {
+        Fixture f;
+        QString asked;
+        const HelpObserver previous = SetHelpObserver([&](const QString &topic) { asked = topic; });
+        QTest::keyClick(f.designer.get(), Qt::Key_F1);
+        SetHelpObserver(previous);
+        THelpBrowser::Release();
+        QCOMPARE(asked, QStringLiteral("ReportDesigner"));
+        QVERIFY2(THelpBrowser::PagePath(asked).endsWith(QStringLiteral("/ReportDesigner.html")),
+            qPrintable(THelpBrowser::PagePath(asked)));
     }
 
     void keysMoveAndResize_data()
@@ -355,6 +415,168 @@ private slots:
         QVERIFY(f.report.page.landscape);
         QCOMPARE(panel->PaperWidth1->value(), 297.0);
         QVERIFY(f.designer->Modified());
+    }
+
+    void pageSetupThatCannotPrintIsRefused_data()
+    {
+        QTest::addColumn<PanelEdits>("before");
+        QTest::addColumn<PanelEdit>("last");
+        QTest::addColumn<QString>("refusal");
+        const PanelEdits none;
+        const PanelEdits custom{{"PaperBox1", QStringLiteral("自定义")}};
+        QTest::newRow("margin within range is taken")
+            << none << PanelEdit{"MarginLeft1", 30.0} << QString();
+        QTest::newRow("custom paper too narrow")
+            << custom << PanelEdit{"PaperWidth1", 5.0} << QStringLiteral("纸张的宽度和高度须在");
+        QTest::newRow("custom paper too long")
+            << custom << PanelEdit{"PaperHeight1", 2500.0}
+            << QStringLiteral("纸张的宽度和高度须在 10 到 2000 毫米之间");
+        QTest::newRow("margin out of range") << none << PanelEdit{"MarginTop1", 150.0}
+                                             << QStringLiteral("页边距须在 0 到 100 毫米之间");
+        QTest::newRow("margins wider than the paper")
+            << PanelEdits{{"PaperBox1", QStringLiteral("A5")}, {"MarginLeft1", 70.0}}
+            << PanelEdit{"MarginRight1", 70.0} << QStringLiteral("左右页边距太大");
+        QTest::newRow("margins taller than the paper")
+            << PanelEdits{{"PaperBox1", QStringLiteral("自定义")}, {"PaperHeight1", 60.0},
+                   {"MarginTop1", 30.0}}
+            << PanelEdit{"MarginBottom1", 25.0} << QStringLiteral("上下页边距太大");
+        QTest::newRow("smaller paper under wide margins")
+            << PanelEdits{{"MarginLeft1", 90.0}, {"MarginRight1", 90.0}}
+            << PanelEdit{"PaperBox1", QStringLiteral("A5")} << QStringLiteral("左右页边距太大");
+        QTest::newRow("turning custom paper under wide margins")
+            << PanelEdits{{"PaperBox1", QStringLiteral("自定义")}, {"PaperWidth1", 250.0},
+                   {"PaperHeight1", 100.0}, {"MarginLeft1", 100.0}, {"MarginRight1", 100.0}}
+            << PanelEdit{"OrientationBox1", QStringLiteral("纵向")}
+            << QStringLiteral("左右页边距太大");
+    }
+
+    void pageSetupThatCannotPrintIsRefused()
+    {
+        QFETCH(PanelEdits, before);
+        QFETCH(PanelEdit, last);
+        QFETCH(QString, refusal);
+        Fixture f;
+        ReportPropertyPanel *panel = f.designer->Properties();
+        f.canvas()->Select(-1, -1);
+        ScriptedPrompter prompter;
+        for (const PanelEdit &e : before)
+            edit(panel, e);
+        QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.lastText()));
+        const ReportPageSetup accepted = f.report.page;
+
+        edit(panel, last);
+        if (refusal.isEmpty()) {
+            QVERIFY(prompter.shown().isEmpty());
+            QVERIFY(!(f.report.page == accepted));
+        } else {
+            QCOMPARE(prompter.shown().size(), 1);
+            QVERIFY2(prompter.lastText().contains(refusal), qPrintable(prompter.lastText()));
+            QVERIFY(f.report.page == accepted);
+        }
+        QVERIFY(panelShows(panel, f.report.page));
+        // Whatever was typed, the template reads back as it is.
+        QVERIFY(readBack(f.report) == f.report);
+    }
+
+    void customPaperKeepsWhatWasTyped()
+    {
+        Fixture f;
+        ReportPropertyPanel *panel = f.designer->Properties();
+        f.canvas()->Select(-1, -1);
+        ScriptedPrompter prompter;
+        edit(panel, {"OrientationBox1", QStringLiteral("横向")});
+        edit(panel, {"PaperBox1", QStringLiteral("自定义")});
+        // Custom paper starts from the paper shown.
+        QCOMPARE(f.report.page.width, 297.0);
+        QCOMPARE(f.report.page.height, 210.0);
+
+        edit(panel, {"PaperWidth1", 100.0});
+        edit(panel, {"PaperHeight1", 150.5});
+        QCOMPARE(f.report.page.paperWidth(), 100.0);
+        QCOMPARE(f.report.page.paperHeight(), 150.5);
+        QCOMPARE(panel->PaperWidth1->value(), 100.0);
+        QCOMPARE(panel->PaperHeight1->value(), 150.5);
+        QCOMPARE(panel->OrientationBox1->currentText(), QStringLiteral("纵向"));
+
+        edit(panel, {"PaperWidth1", 300.0});
+        QCOMPARE(f.report.page.paperWidth(), 300.0);
+        QCOMPARE(f.report.page.paperHeight(), 150.5);
+        QCOMPARE(panel->OrientationBox1->currentText(), QStringLiteral("横向"));
+
+        // Turning it swaps the sides.
+        edit(panel, {"OrientationBox1", QStringLiteral("纵向")});
+        QCOMPARE(f.report.page.paperWidth(), 150.5);
+        QCOMPARE(f.report.page.paperHeight(), 300.0);
+        QVERIFY(prompter.shown().isEmpty());
+
+        const ReportTemplate copy = readBack(f.report);
+        QVERIFY(copy == f.report);
+        QCOMPARE(copy.page.paperWidth(), 150.5);
+        QCOMPARE(copy.page.paperHeight(), 300.0);
+        QCOMPARE(ReportRenderer(copy, f.data).pageSize(), QSizeF(150.5, 300));
+    }
+
+    void typingTheNameKeepsTheCursor()
+    {
+        Fixture f;
+        f.canvas()->Select(-1, -1);
+        QLineEdit *name = f.designer->Properties()->NameEdit1;
+        name->setFocus();
+        name->setCursorPosition(2);
+        QTest::keyClicks(name, QStringLiteral("V2"));
+        QCOMPARE(name->text(), QStringLiteral("设计V2测试"));
+        QCOMPARE(name->cursorPosition(), 4);
+        QCOMPARE(f.report.name, QStringLiteral("设计V2测试"));
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QCOMPARE(name->cursorPosition(), 3);
+        QCOMPARE(f.report.name, QStringLiteral("设计V测试"));
+        QVERIFY(f.designer->windowTitle().contains(QStringLiteral("设计V测试")));
+    }
+
+    void barcodeIsPlacedSizedAndEdited()
+    {
+        Fixture f;
+        ReportPropertyPanel *panel = f.designer->Properties();
+        f.canvas()->Select(1, -1);
+        f.designer->AddBarcodeAction1->trigger();
+        QCOMPARE(f.report.bands[1].objects.size(), 2);
+        ReportObject &code = f.report.bands[1].objects[1];
+        QCOMPARE(code.type, ObjectType::Barcode);
+        QCOMPARE(f.canvas()->SelectedObject(), 1);
+        QCOMPARE(panel->ObjectType1->text(), QStringLiteral("条码"));
+        QVERIFY(panel->BarcodeTextEdit1->isVisibleTo(panel));
+        QVERIFY(!panel->TextEdit1->isVisibleTo(panel));
+
+        // Double-clicking it goes to what it encodes; a palette field sets that.
+        f.designer->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.designer.get()));
+        QTest::mouseDClick(f.canvas(), Qt::LeftButton, Qt::NoModifier,
+            f.canvas()->ObjectRect(1, 1).center().toPoint());
+        QCOMPARE(QApplication::focusWidget(), panel->BarcodeTextEdit1);
+        f.designer->InsertPaletteItem(paletteItem(f.designer->FieldTree1, QStringLiteral("Code")));
+        QCOMPARE(f.report.bands[1].objects.size(), 2);
+        QCOMPARE(code.text, QStringLiteral("[d0.Code]"));
+        QCOMPARE(panel->BarcodeTextEdit1->text(), QStringLiteral("[d0.Code]"));
+        panel->BarcodeTextEdit1->setFocus();
+        panel->BarcodeTextEdit1->setCursorPosition(0);
+        QTest::keyClicks(panel->BarcodeTextEdit1, QStringLiteral("NO."));
+        QCOMPARE(code.text, QStringLiteral("NO.[d0.Code]"));
+
+        edit(panel, {"BarcodeKindBox1", QStringLiteral("QR 二维码")});
+        panel->BarcodeShowTextCheck1->setChecked(false);
+        panel->WidthEdit1->setValue(30);
+        f.canvas()->setFocus();
+        QTest::keyClick(f.canvas(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(code.barcode, BarcodeKind::Qr);
+        QVERIFY(!code.showText);
+        QCOMPARE(code.w, 30.0);
+        QCOMPARE(code.h, 16.0);
+        QVERIFY(f.designer->Modified());
+
+        const ReportTemplate copy = readBack(f.report);
+        QVERIFY(copy == f.report);
+        QCOMPARE(copy.bands[1].objects[1].barcode, BarcodeKind::Qr);
+        QVERIFY(!f.canvas()->grab().isNull());
     }
 
     void picturesAreKeptInTheTemplate()

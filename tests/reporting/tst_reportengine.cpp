@@ -129,7 +129,13 @@ private slots:
         ReportObject rule;
         rule.type = ObjectType::Line;
         rule.h = 0;
-        group.objects << styled << photo << logo << rule;
+        ReportObject code;
+        code.type = ObjectType::Barcode;
+        code.barcode = BarcodeKind::Qr;
+        code.text = QStringLiteral("NO.[d0.Code]");
+        code.showText = false;
+        code.font.size = 7;
+        group.objects << styled << photo << logo << rule << code;
         t.bands << group << detail << header;
 
         ReportTemplate fromJson;
@@ -146,6 +152,16 @@ private slots:
         QCOMPARE(fromFile.bands.last().onFirstPage, false);
         QCOMPARE(fromFile.page.paperWidth(), 200.0);
         QCOMPARE(fromFile.page.paperHeight(), 120.5);
+
+        // Custom paper was once turned by the orientation like A4; such a
+        // file keeps printing on the paper it always had.
+        ReportTemplate older;
+        QVERIFY2(older.fromJson(R"({"format":"qmreport","version":1,"page":{"size":"Custom",
+            "orientation":"portrait","width":210,"height":100}})",
+                     &error),
+            qPrintable(error));
+        QCOMPARE(older.page.paperWidth(), 100.0);
+        QCOMPARE(older.page.paperHeight(), 210.0);
     }
 
     void refusesForeignTemplates_data()
@@ -166,9 +182,19 @@ private slots:
         QTest::newRow("unknown object") << QByteArray(
             R"({"format":"qmreport","version":1,"bands":[{"type":"master","objects":[{"type":"chart"}]}]})")
                                         << QStringLiteral("未知的报表对象类型 \"chart\"");
+        QTest::newRow("unknown barcode") << QByteArray(
+            R"({"format":"qmreport","version":1,"bands":[{"type":"master","objects":[{"type":"barcode","kind":"ean13"}]}]})")
+                                         << QStringLiteral("未知的条码类型 \"ean13\"");
         QTest::newRow("margins wider than the paper") << QByteArray(
             R"({"format":"qmreport","version":1,"page":{"size":"A5","margins":{"left":80,"right":80}}})")
-                                                      << QStringLiteral("页边距不正确");
+                                                      << QStringLiteral(
+                                                             "页面设置不正确: 左右页边距太大");
+        QTest::newRow("paper out of range") << QByteArray(
+            R"({"format":"qmreport","version":1,"page":{"size":"Custom","width":2100,"height":297}})")
+                                            << QStringLiteral("纸张的宽度和高度须在");
+        QTest::newRow("negative margin")
+            << QByteArray(R"({"format":"qmreport","version":1,"page":{"margins":{"top":-5}}})")
+            << QStringLiteral("页边距须在 0 到 100 毫米之间");
     }
 
     void refusesForeignTemplates()
