@@ -132,7 +132,10 @@ void TRep::AddDataSets(const QList<TDataSet *> &sets)
 
 void TRep::LoadTemplate(int id)
 {
+    // Untagged until the entry has been read: a failed read must not leave
+    // the report saving into the entry loaded before.
     m_report.clear();
+    m_tag = 0;
     SharedRecordSet->Open(QStringLiteral("select * from report where Id=:Id"),
         {MakeParameter(QStringLiteral("Id"), id)});
     QByteArray blob;
@@ -159,7 +162,11 @@ void TRep::Design(int id)
     try {
         LoadTemplate(id);
     } catch (const QmError &e) {
-        // The entry stays designable: an unreadable template is replaced by
+        // An entry that could not be read is not designed at all: saving
+        // would overwrite what nobody saw.
+        if (m_tag != id)
+            throw;
+        // An unreadable template stays designable: it is replaced by
         // whatever the user designs or loads from a file now.
         ShowInfo(e.message());
     }
@@ -203,6 +210,11 @@ void TRep::RenameReport(int id, const QString &title)
 
 bool TRep::StoreTemplate()
 {
+    QString error;
+    if (!m_report.canStore(&error)) {
+        ShowInfo(error);
+        return false;
+    }
     const QByteArray blob = m_report.toJson();
     SharedRecordSet->Open(QStringLiteral("select 1 from report where Id=:Id"),
         {MakeParameter(QStringLiteral("Id"), m_tag)});

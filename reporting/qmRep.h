@@ -79,12 +79,15 @@ public:
 
     // Clears the report, reads entry id's template (an empty one leaves the
     // report empty) and tags the report with id. An unreadable template
-    // raises QmError after the report was cleared and tagged.
+    // raises QmError after the report was cleared and tagged; a failing read
+    // raises it with the report cleared and untagged (tag 0).
     void LoadTemplate(int id);
     // Loads entry id and shows it in the preview window.
     virtual void Preview(int id);
     // Loads entry id and runs the designer on it modally. Top-most windows
-    // are made normal meanwhile and restored afterwards.
+    // are made normal meanwhile and restored afterwards. A failing read
+    // raises QmError and opens no designer; an unreadable template is
+    // reported and designed anew.
     virtual void Design(int id);
 
     // Catalogue operations. AddReport returns the new Id (max + 1 over the
@@ -94,8 +97,9 @@ public:
     static void RenameReport(int id, const QString &title);
 
     // Stores the report into the entry its tag names. An entry that no longer
-    // exists is not recreated: the user is told and false is returned, the
-    // template stays as it is in memory (it can still be saved as a file).
+    // exists is not recreated, and a template that could not be opened again
+    // is not stored: the user is told and false is returned, the template
+    // stays as it is in memory.
     bool StoreTemplate();
 
     // The designer's hooks. Load asks for a template file and loads it,

@@ -11,6 +11,7 @@
 #include "ReportDesigner.h"
 #include "ReportFixtures.h"
 #include "ReportPreview.h"
+#include "ReportPropertyPanel.h"
 #include "ReportRenderer.h"
 #include "Reporter.h"
 #include "TestSupport.h"
@@ -20,6 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -542,6 +545,80 @@ private slots:
         QCOMPARE(host.ReportTag(), id);
         QCOMPARE(blobOf(id), outside.toJson());
         QCOMPARE(entries().size(), 18 + 1);
+    }
+
+    void refusedPageSetupNeverReachesTheEntry()
+    {
+        const int id = storeEntry(88, QStringLiteral("名单"), namesTemplate());
+        ScriptedPrompter prompter;
+        ModalScript modal;
+        modal.onDesigner = [&](ReportDesigner &designer) {
+            ReportPropertyPanel *panel = designer.Properties();
+            designer.Canvas()->Select(-1, -1);
+            panel->MarginLeft1->setValue(120);
+            panel->PaperBox1->setCurrentIndex(panel->PaperBox1->findText(QStringLiteral("A5")));
+            emit panel->PaperBox1->activated(panel->PaperBox1->currentIndex());
+            panel->MarginLeft1->setValue(40);
+            designer.SaveAction1->trigger();
+            return int(QDialog::Accepted);
+        };
+        TProjRep host;
+        host.Design(id);
+        QCOMPARE(prompter.shown().size(), 1);
+        QVERIFY(prompter.lastText().contains(QStringLiteral("页边距须在 0 到 100 毫米之间")));
+
+        TProjRep other;
+        other.LoadTemplate(id);
+        QCOMPARE(other.Report().page.size, QStringLiteral("A5"));
+        QCOMPARE(other.Report().page.left, 40.0);
+        QVERIFY(other.Report() == host.Report());
+
+        // Nor does a page made unprintable some other way.
+        const QByteArray stored = blobOf(id);
+        other.Report().page.right = 110;
+        QVERIFY(!other.StoreTemplate());
+        QVERIFY(prompter.lastText().contains(QStringLiteral("没有保存")));
+        QCOMPARE(blobOf(id), stored);
+    }
+
+    void failedReadNeverSavesIntoTheEntryBefore()
+    {
+        const int first = storeEntry(89, QStringLiteral("名单"), namesTemplate());
+        const int second
+            = storeEntry(89, QStringLiteral("另一张"), namesTemplate(QStringLiteral("另一张")));
+        const QByteArray firstBlob = blobOf(first);
+        ScriptedPrompter prompter;
+        ModalScript modal;
+        int designed = 0;
+        modal.onDesigner = [&](ReportDesigner &) {
+            ++designed;
+            return int(QDialog::Rejected);
+        };
+        TProjRep host;
+        TReporterFrm frm;
+        frm.SetReper(&host);
+        frm.SetGroupId(89);
+        QCOMPARE(listed(frm), (QStringList{QStringLiteral("另一张"), QStringLiteral("名单")}));
+        frm.ListBox1->setCurrentRow(1);
+        frm.tbDesign1->trigger();
+        QCOMPARE(designed, 1);
+        QCOMPARE(host.ReportTag(), first);
+
+        // The next read fails (the table is away for a moment): the error is
+        // shown and no designer opens on what was never read.
+        TheDatabase->Execute(QStringLiteral("alter table report rename to report_away"));
+        frm.ListBox1->setCurrentRow(0);
+        frm.tbDesign1->trigger();
+        TheDatabase->Execute(QStringLiteral("alter table report_away rename to report"));
+        QCOMPARE(designed, 1);
+        QCOMPARE(prompter.shown().size(), 1);
+        QCOMPARE(host.ReportTag(), 0);
+
+        // A save now reaches neither entry.
+        host.Report().name = QStringLiteral("不该保存");
+        QVERIFY(!host.StoreTemplate());
+        QCOMPARE(blobOf(first), firstBlob);
+        QCOMPARE(blobOf(second), namesTemplate(QStringLiteral("另一张")));
     }
 
     void topMostWindowsStepBackWhileDesigning_data()
