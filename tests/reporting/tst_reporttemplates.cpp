@@ -405,6 +405,24 @@ private slots:
                 qPrintable(file));
     }
 
+    void personnelCardScansItsArchiveNumber()
+    {
+        ReportTemplate report;
+        QString error;
+        QVERIFY2(report.loadFromFile(
+                     QDir(reportsDir()).filePath(QStringLiteral("14-profile.qmr")), &error),
+            qPrintable(error));
+        const Sets data = profile();
+        ReportData registry;
+        for (size_t i = 0; i < data.size(); ++i)
+            registry.addDataSet(QStringLiteral("d%1").arg(i), data[i].get());
+        addCompanyVariables(registry);
+        ReportRenderer renderer(report, registry);
+        const QString page = m_dir.filePath(QStringLiteral("card.png"));
+        QVERIFY(renderer.pageImage(0, 200).save(page));
+        QCOMPARE(barcodesIn(page, &error), QStringList{QStringLiteral("CODE-128:A0001")});
+    }
+
 private:
     QTemporaryDir m_dir;
 };
