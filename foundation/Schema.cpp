@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -56,6 +57,33 @@ const QVector<Table> &Tables()
     return tables;
 }
 
+QStringList TableNames(TDatabase &db)
+{
+    TDataSet set;
+    db.Fill(set,
+        db.IsSqlServer()
+            ? QStringLiteral("select table_name from information_schema.tables "
+                             "where table_schema=current_schema() and table_type='BASE TABLE'")
+            : QStringLiteral(
+                "select name from sqlite_master where type='table' and name not like 'sqlite%'"));
+    QStringList names;
+    for (int row = 0; row < set.RecordCount(); ++row)
+        names << set.DisplayTextAt(row, 0).toLower();
+    return names;
+}
+
+QStringList MissingTables(TDatabase &db)
+{
+    const QStringList present = TableNames(db);
+    QStringList missing;
+    for (const Table &table : Tables()) {
+        const QString name = QString::fromLatin1(table.name);
+        if (!present.contains(name.toLower()))
+            missing << name;
+    }
+    return missing;
+}
+
 QStringList SplitScript(const QString &script)
 {
     QStringList statements;
@@ -64,7 +92,8 @@ QStringList SplitScript(const QString &script)
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (current.isEmpty() && (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1String("--"))))
+        if (current.isEmpty()
+            && (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1String("--"))))
             continue;
         if (!current.isEmpty())
             current += QLatin1Char('\n');
@@ -164,6 +193,55 @@ bool LoadDefaultReports(TDatabase &db, const QString &dir, QString *error)
         return false;
     }
     return true;
+}
+
+QString ScriptsFolder(const QString &programFolder)
+{
+    const QString folder
+        = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+    return QDir(folder).filePath(QStringLiteral("db"));
+}
+
+bool CreateDatabase(TDatabase &db, const QString &scriptsFolder, QString *error)
+{
+    const QDir scripts(scriptsFolder);
+    const QString schema = db.IsSqlServer() ? QStringLiteral("schema.pgsql.sql")
+                                            : QStringLiteral("schema.sqlite.sql");
+    // Tables without their seed data would pass for a database of this
+    // program that nobody can log in to: all of it, or none.
+    try {
+        db.BeginTrans();
+    } catch (const QmError &e) {
+        *error = e.message();
+        return false;
+    }
+    QString step;
+    bool done = true;
+    for (const QString &name : {schema, QStringLiteral("seed.sql")}) {
+        if (!RunScriptFile(db, scripts.filePath(name), &step)) {
+            *error = QStringLiteral("%1: %2").arg(name, step);
+            done = false;
+            break;
+        }
+    }
+    if (done && !LoadDefaultReports(db, scripts.filePath(QStringLiteral("reports")), &step)) {
+        *error = QStringLiteral("reports: %1").arg(step);
+        done = false;
+    }
+    if (done) {
+        try {
+            db.CommitTrans();
+            return true;
+        } catch (const QmError &e) {
+            *error = e.message();
+        }
+    }
+    try {
+        db.RollbackTrans();
+    } catch (const QmError &) {
+        // The connection broke off, and the server dropped the transaction with it.
+    }
+    return false;
 }
 
 } // namespace Schema

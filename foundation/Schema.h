@@ -7,8 +7,9 @@
 class TDatabase;
 
 // What the program knows of the database it is given: the tables with their
-// key columns, and how the shipped schema and seed scripts are split and run
-// (the program itself never creates a table; the build and the database tool do).
+// key columns, whether a connected database holds them, and how the shipped
+// schema and seed scripts are split and run to create them. Both the database
+// tool and the program's start-up create databases through CreateDatabase.
 namespace Schema {
 
 struct Table
@@ -18,6 +19,13 @@ struct Table
 };
 
 const QVector<Table> &Tables();
+
+// The tables of the connected database (on PostgreSQL those of its current
+// schema), in lower case.
+QStringList TableNames(TDatabase &db);
+// The names of Tables() that the connected database lacks, in the order of
+// Tables(); empty when it is a database of this program.
+QStringList MissingTables(TDatabase &db);
 
 // Statements of a script: each ends with ";" at the end of a line; lines
 // starting with "--" are comments.
@@ -33,5 +41,15 @@ bool RunScriptFile(TDatabase &db, const QString &path, QString *error);
 // next free Ids in group order. False with *error set when the folder or a
 // file cannot be read, a file name has no group, or an insert fails.
 bool LoadDefaultReports(TDatabase &db, const QString &dir, QString *error);
+
+// The folder of the shipped scripts: "db" in programFolder (empty: the
+// executable's folder). It holds schema.sqlite.sql, schema.pgsql.sql,
+// seed.sql and reports/.
+QString ScriptsFolder(const QString &programFolder = QString());
+
+// Creates this program's tables on the connected database with the schema
+// script of its engine, the seed data and the default report templates, all
+// in one transaction: on failure (*error set) nothing of it stays behind.
+bool CreateDatabase(TDatabase &db, const QString &scriptsFolder, QString *error);
 
 } // namespace Schema

@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "FieldLabels.h"
 #include "Operator.h"
+#include "Schema.h"
 #include "SqlDialect.h"
 #include "Utils.h"
 
@@ -161,17 +162,6 @@ QString departmentName(const QString &code)
     return set.IsEmpty() ? QString() : set.Fields(0)->AsString();
 }
 
-bool tableExists(const QString &name)
-{
-    TDataSet set;
-    const QString sql = db().IsSqlServer()
-        ? S("select table_name from information_schema.tables where table_schema=current_schema() "
-            "and lower(table_name)=lower(:Name)")
-        : S("select name from sqlite_master where type='table' and lower(name)=lower(:Name)");
-    db().Fill(set, sql, {MakeParameter(S("Name"), name)});
-    return !set.IsEmpty();
-}
-
 // The sheet tables of the salary account sets. Their names come from the
 // database, so only plain identifiers naming a table that exists are used:
 // anything else could neither be deleted from nor be trusted inside a statement.
@@ -180,11 +170,12 @@ QStringList salarySheetTables()
     static const QRegularExpression identifier(S("^[A-Za-z_][A-Za-z0-9_]*$"));
     TDataSet set;
     db().Fill(set, S("select distinct Acountable from gz_account"));
+    const QStringList present = Schema::TableNames(db());
     QStringList tables;
     for (int row = 0; row < set.RecordCount(); ++row) {
         const QString name = set.DisplayTextAt(row, 0).trimmed();
         if (identifier.match(name).hasMatch() && !tables.contains(name, Qt::CaseInsensitive)
-            && tableExists(name))
+            && present.contains(name.toLower()))
             tables << name;
     }
     return tables;

@@ -18,25 +18,20 @@ int usage()
     std::fprintf(stderr,
         "usage:\n"
         "  qmdb create-sqlite FILE [--if-missing]   new SQLite database file\n"
-        "  qmdb create-pgsql CONNECTION             schema and seed on an empty PostgreSQL database\n"
-        "      CONNECTION: \"Provider=PostgreSQL;Data Source=HOST;Port=5432;Initial Catalog=DB;User ID=U;Password=P\"\n"
-        "  --scripts DIR   folder of schema.*.sql, seed.sql and reports/ (default: db/ beside this program)\n");
+        "  qmdb create-pgsql CONNECTION             schema and seed on an empty PostgreSQL\n"
+        "                                           database\n"
+        "      CONNECTION: \"Provider=PostgreSQL;Data Source=HOST;Port=5432;"
+        "Initial Catalog=DB;User ID=U;Password=P\"\n"
+        "  --scripts DIR   folder of schema.*.sql, seed.sql and reports/\n"
+        "                  (default: db/ beside this program)\n");
     return 2;
 }
 
-bool load(TDatabase &db, const QString &scripts, const QString &schema)
+bool load(TDatabase &db, const QString &scripts)
 {
-    for (const QString &name : {schema, QStringLiteral("seed.sql")}) {
-        QString error;
-        if (!Schema::RunScriptFile(db, QDir(scripts).filePath(name), &error)) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(error));
-            return false;
-        }
-    }
     QString error;
-    if (!Schema::LoadDefaultReports(
-            db, QDir(scripts).filePath(QStringLiteral("reports")), &error)) {
-        std::fprintf(stderr, "reports: %s\n", qPrintable(error));
+    if (!Schema::CreateDatabase(db, scripts, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }
     return true;
@@ -48,7 +43,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QString scripts = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("db"));
+    QString scripts = Schema::ScriptsFolder();
     const int scriptsAt = static_cast<int>(args.indexOf(QStringLiteral("--scripts")));
     if (scriptsAt >= 0 && scriptsAt + 1 < args.size()) {
         scripts = args.at(scriptsAt + 1);
@@ -70,7 +65,8 @@ int main(int argc, char *argv[])
         const QString partial = file + QStringLiteral(".partial");
         QFile::remove(partial);
         sqlite3 *handle = nullptr;
-        if (sqlite3_open_v2(partial.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        if (sqlite3_open_v2(partial.toUtf8().constData(), &handle,
+                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
             != SQLITE_OK) {
             std::fprintf(stderr, "cannot create %s\n", qPrintable(partial));
             sqlite3_close(handle);
@@ -80,7 +76,7 @@ int main(int argc, char *argv[])
         ConnectionString cs;
         cs.add(QStringLiteral("Provider"), TDatabase::SqliteProvider);
         cs.add(QStringLiteral("Data Source"), partial);
-        if (!db.Connect(cs.toString()) || !load(db, scripts, QStringLiteral("schema.sqlite.sql"))) {
+        if (!db.Connect(cs.toString()) || !load(db, scripts)) {
             db.SetConnected(false);
             QFile::remove(partial);
             return 1;
@@ -101,7 +97,12 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the connection is not a PostgreSQL one\n");
             return 1;
         }
-        if (!load(db, scripts, QStringLiteral("schema.pgsql.sql")))
+        if (!Schema::TableNames(db).isEmpty()) {
+            std::fprintf(stderr, "%s holds tables already; give an empty database\n",
+                qPrintable(db.ConnectionValue(QStringLiteral("Initial Catalog"))));
+            return 1;
+        }
+        if (!load(db, scripts))
             return 1;
         std::printf("created schema and seed data on %s\n", qPrintable(db.DataSource()));
         return 0;
