@@ -45,14 +45,15 @@ bool parsePort(const QString &text, int *port)
 } // namespace
 
 TDBConfigFrm::TDBConfigFrm(TConfiger &configer, QWidget *parent)
-    : QDialog(parent)
+    : TaDlgBase(parent, TFormPosition::OwnerCenter)
     , m_configer(configer)
 {
     setObjectName(QStringLiteral("DBConfigFrm"));
     setWindowTitle(QStringLiteral("数据库连接"));
     setMinimumWidth(460);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(ClientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
     const char *notices[] = {"注意，程序无法正常连接到指定的数据库。",
         "1.单机版用户，请检查数据库文件是否存在或者已被破坏；",
         "2.网络版用户，请检查网络是否畅通以及数据库服务器是否启动。",
@@ -118,15 +119,12 @@ TDBConfigFrm::TDBConfigFrm(TConfiger &configer, QWidget *parent)
 
     layout->addWidget(Notebook1);
 
-    auto *buttons = new QHBoxLayout;
     Button1 = named(new QPushButton(QStringLiteral("确定(&Y)")), "Button1");
     Button2 = named(new QPushButton(QStringLiteral("取消")), "Button2");
     Button1->setDefault(true);
     Button2->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    layout->addLayout(buttons);
+    ButtonRow()->insertWidget(ButtonRow()->indexOf(HelpBtn1), Button1);
+    ButtonRow()->insertWidget(ButtonRow()->indexOf(HelpBtn1), Button2);
 
     for (QWidget *w : std::initializer_list<QWidget *>{ComboBox1, mssqlServerEdit1, mssqlPortEdit1,
              mssqlDbEdit1, mssqlUserEdit1, mssqlPwEdit1, jetfileEdit1, jetDefaultCheckBox1,
@@ -172,7 +170,7 @@ bool TDBConfigFrm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return TaDlgBase::eventFilter(watched, event);
 }
 
 void TDBConfigFrm::ComboBox1Change(int index)

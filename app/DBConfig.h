@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "aDlg.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,8 +13,8 @@ class TConfiger;
 // parameters per way of reaching the database. OK copies the controls into
 // the configuration and saves it, and closes only when both succeeded, so the
 // next attempt always runs with what the user sees. The configuration is the
-// caller's and must outlive the dialog.
-class TDBConfigFrm : public QDialog
+// caller's and must outlive the dialog. 帮助 and F1 open its help page.
+class TDBConfigFrm : public TaDlgBase
 {
     Q_OBJECT
 public:

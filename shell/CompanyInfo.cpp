@@ -3,11 +3,9 @@
 #include "Company.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -20,7 +18,7 @@ template <typename W> W *named(W *widget, const char *name)
 } // namespace
 
 TCompanyInfoFrm::TCompanyInfoFrm(QWidget *parent)
-    : QDialog(parent)
+    : TADlgFrm(parent)
     , EdtCompany1(named(new QLineEdit(this), "EdtCompany1"))
     , EdtLawMan1(named(new QLineEdit(this), "EdtLawMan1"))
     , EdtTel1(named(new QLineEdit(this), "EdtTel1"))
@@ -28,10 +26,8 @@ TCompanyInfoFrm::TCompanyInfoFrm(QWidget *parent)
     , EdtAddress1(named(new QLineEdit(this), "EdtAddress1"))
     , edtZip1(named(new QLineEdit(this), "edtZip1"))
     , MemIntrol1(named(new QPlainTextEdit(this), "MemIntrol1"))
-    , OkBtn1(named(new QPushButton(QStringLiteral("确定"), this), "OkBtn1"))
-    , CancelBtn1(named(new QPushButton(QStringLiteral("取消"), this), "CancelBtn1"))
 {
-    setObjectName(QStringLiteral("TCompanyInfoFrm"));
+    setObjectName(QStringLiteral("CompanyInfoFrm"));
     setWindowTitle(QStringLiteral("公司信息"));
     MemIntrol1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -44,18 +40,9 @@ TCompanyInfoFrm::TCompanyInfoFrm(QWidget *parent)
     form->addRow(QStringLiteral("邮编"), edtZip1);
     form->addRow(QStringLiteral("公司简介"), MemIntrol1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn1);
-    buttons->addWidget(CancelBtn1);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-
-    OkBtn1->setDefault(true);
-    connect(OkBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    form->setContentsMargins(0, 0, 0, 0);
+    ClientArea()->setLayout(form);
+    OkBtn1->setText(QStringLiteral("确定"));
     resize(420, 360);
 }
 

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QDialog>
+#include "aDlg.h"
 
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class TCompany;
 
 // The company information dialog: the company's name, manager, contacts,
 // address and profile. It only carries texts between its controls and a
 // TCompany; saving is the caller's (TCompany::Edit).
-class TCompanyInfoFrm : public QDialog
+class TCompanyInfoFrm : public TADlgFrm
 {
     Q_OBJECT
 public:
@@ -28,6 +27,4 @@ public:
     QLineEdit *EdtAddress1;
     QLineEdit *edtZip1;
     QPlainTextEdit *MemIntrol1;
-    QPushButton *OkBtn1;
-    QPushButton *CancelBtn1;
 };

@@ -3,10 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 QPointer<THelpBrowser> THelpBrowser::s_instance;
 
@@ -75,6 +78,7 @@ THelpBrowser *THelpBrowser::Open(const QString &topic)
 {
     if (!s_instance)
         s_instance = new THelpBrowser;
+    s_instance->followModalWindow();
     s_instance->showPage(PagePath(topic));
     if (s_instance->isVisible()) {
         // Already open, perhaps behind the window that asked.
@@ -129,6 +133,33 @@ void THelpBrowser::showPage(const QString &path)
     const QUrl url = QUrl::fromLocalFile(path);
     if (m_browser->source() != url)
         m_browser->setSource(url);
+}
+
+bool THelpBrowser::event(QEvent *event)
+{
+    // A modal window appeared after the help was opened.
+    if (event->type() == QEvent::WindowBlocked)
+        followModalWindow();
+    return QWidget::event(event);
+}
+
+void THelpBrowser::followModalWindow()
+{
+    winId();
+    QWindow *own = windowHandle();
+    QWindow *modal = QGuiApplication::modalWindow();
+    if (!own || modal == own || own->transientParent() == modal)
+        return;
+    disconnect(m_modalGone);
+    own->setTransientParent(modal);
+    if (!modal)
+        return;
+    // When that window goes, the one below it (if any) is the one that
+    // blocks; by then Qt has taken it off its list of modal windows.
+    m_modalGone = connect(modal, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible)
+            QTimer::singleShot(0, this, &THelpBrowser::followModalWindow);
+    });
 }
 
 void ShowHelpTopic(const QString &topic)

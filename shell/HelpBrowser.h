@@ -12,7 +12,10 @@ class QToolButton;
 // The program's one help window: the pages of the "help" folder beside the
 // executable, one per window and named after its help topic, with a link to
 // the index and back/forward. It is created on the first request, deletes
-// itself when closed and is reused while open.
+// itself when closed and is reused while open. Help is read beside the window
+// that asked for it, so no modal dialog ever blocks it: the window follows the
+// topmost modal window as its transient parent, which is what exempts a
+// window from that dialog's modality.
 class THelpBrowser : public QWidget
 {
     Q_OBJECT
@@ -34,14 +37,20 @@ public:
     QUrl CurrentPage() const;
     QTextBrowser *Browser() const { return m_browser; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     THelpBrowser();
     void showPage(const QString &path);
+    // Makes the topmost modal window (if any) the transient parent.
+    void followModalWindow();
 
     QTextBrowser *m_browser;
     QToolButton *m_back;
     QToolButton *m_forward;
     QToolButton *m_index;
+    QMetaObject::Connection m_modalGone;
     static QPointer<THelpBrowser> s_instance;
 };
 

@@ -94,7 +94,12 @@ void TFormHelper::PlaceBeforeFirstShow()
     case TFormPosition::ScreenCenter:
         break;
     case TFormPosition::OwnerCenter:
-        anchor = m_form->parentWidget() ? m_form->parentWidget()->window() : nullptr;
+        // A dialog made without a parent was opened from the window that is
+        // still active while it is being shown.
+        anchor = m_form->parentWidget() ? m_form->parentWidget()->window()
+                                        : QApplication::activeWindow();
+        if (!anchor || !anchor->isVisible() || anchor == m_form)
+            anchor = MainForm();
         break;
     case TFormPosition::MainFormCenter:
         anchor = MainForm();
@@ -149,6 +154,25 @@ QWidget *TFormHelper::MainForm()
 {
     QWidget *form = mainForm().data();
     return form ? form : QApplication::activeWindow();
+}
+
+void TFormHelper::SetTitleAsIs(QWidget *window, const QString &title)
+{
+    // The platform composes the shown title when the title is set and when
+    // the native window is created, from the display name of that moment. An
+    // application without a display name of its own (it reads as the
+    // application's name) gets nothing appended.
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    const bool ownName = displayName != QCoreApplication::applicationName();
+    if (ownName)
+        QGuiApplication::setApplicationDisplayName(QString());
+    window->setWindowTitle(title);
+    window->winId();
+    // A native window made earlier keeps the title it was given then.
+    if (QWindow *handle = window->windowHandle())
+        handle->setTitle(title);
+    if (ownName)
+        QGuiApplication::setApplicationDisplayName(displayName);
 }
 
 TaFrm::TaFrm(QWidget *parent, Qt::WindowFlags flags)

@@ -15,7 +15,7 @@ class QKeyEvent;
 enum class TFormPosition {
     NearCursor, // centred on the mouse pointer, kept on the screen
     ScreenCenter,
-    OwnerCenter, // centred on the window it belongs to
+    OwnerCenter, // centred on the window that opened it: its parent's, else the active one
     MainFormCenter, // centred on the main window
 };
 
@@ -56,6 +56,12 @@ public:
     // The main window, for windows centred on it (falls back to the active window).
     static void SetMainForm(QWidget *form);
     static QWidget *MainForm();
+
+    // Shows title as the window's title exactly. Qt appends " — " and the
+    // application's display name to every title that does not already end
+    // with it; a title that names the product already must not get it twice.
+    // Creates the native window if there is none yet.
+    static void SetTitleAsIs(QWidget *window, const QString &title);
 
 private:
     QWidget *m_form;

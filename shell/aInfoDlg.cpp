@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 TAInfoDlgFrm::TAInfoDlgFrm(QWidget *parent)
-    : TaDlgBase(parent, TFormPosition::MainFormCenter)
+    : TaDlgBase(parent, TFormPosition::OwnerCenter)
     , CloseBtn1(new QPushButton(QStringLiteral("关闭"), this))
 {
     CloseBtn1->setObjectName(QStringLiteral("CloseBtn1"));

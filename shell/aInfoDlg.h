@@ -3,7 +3,7 @@
 #include "aDlg.h"
 
 // The base of information windows: a Close button (also Escape) and Help.
-// They are centred on the main window.
+// Like every dialog they open centred on the window that opened them.
 class TAInfoDlgFrm : public TaDlgBase
 {
     Q_OBJECT

@@ -21,9 +21,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <stdexcept>
@@ -114,10 +116,13 @@ private slots:
     void helpPageIsShown();
     void helpWindowNavigates();
     void everyWindowHasAHelpPage();
+    void helpAnswersBesideModalDialogs();
 
     void placementNearPointer_data();
     void placementNearPointer();
     void windowAppearsNearPointer();
+    void dialogsOpenOverTheirOpener_data();
+    void dialogsOpenOverTheirOpener();
     void sizingZonesOfBorderlessWindows_data();
     void sizingZonesOfBorderlessWindows();
 
@@ -176,7 +181,7 @@ void tst_BaseWindows::writeLinks(const QMap<QByteArray, QByteArray> &links)
 
 // ---------------------------------------------------------------- help
 
-enum class Window { Plain, Editor, Info, Changer, Feedback };
+enum class Window { Plain, Editor, Info, Changer, Feedback, Company };
 Q_DECLARE_METATYPE(Window)
 
 void tst_BaseWindows::helpKeyAsksForTheWindowsTopic_data()
@@ -194,6 +199,8 @@ void tst_BaseWindows::helpKeyAsksForTheWindowsTopic_data()
                                                  << "Feedback";
     QTest::newRow("information window") << Window::Info << "CloseBtn1"
                                         << "Operators";
+    QTest::newRow("company information") << Window::Company << "EdtTel1"
+                                         << "CompanyInfo";
     QTest::newRow("plain window") << Window::Plain << "Edit1"
                                   << "Sample";
 }
@@ -223,6 +230,9 @@ void tst_BaseWindows::helpKeyAsksForTheWindowsTopic()
         break;
     case Window::Feedback:
         w = std::make_unique<TFeedbackFrm>();
+        break;
+    case Window::Company:
+        w = std::make_unique<TCompanyInfoFrm>();
         break;
     }
     w->show();
@@ -334,6 +344,72 @@ void tst_BaseWindows::helpWindowNavigates()
         QFileInfo(browser->CurrentPage().toLocalFile()).fileName(), QStringLiteral("index.html"));
 }
 
+// A click the way the window system delivers it: refused while a modal
+// window blocks the window it lands in (as are keys and the close button).
+static void clickThroughWindow(QWidget *target, QPoint pos = QPoint())
+{
+    QWidget *top = target->window();
+    if (pos.isNull())
+        pos = target->rect().center();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, target->mapTo(top, pos));
+}
+
+static QString pageName(const THelpBrowser *help)
+{
+    return QFileInfo(help->CurrentPage().toLocalFile()).fileName();
+}
+
+// The help window is read, scrolled and clicked while a modal dialog waits:
+// open before the dialog came, opened from it, under a second modal window
+// raised over the first, and after that one is gone.
+void tst_BaseWindows::helpAnswersBesideModalDialogs()
+{
+    ShowHelpTopic(QStringLiteral("Login"));
+    THelpBrowser *help = THelpBrowser::Instance();
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    TOperatorEditorFrm dialog;
+    bool checked = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            clickThroughWindow(help->findChild<QToolButton *>(QStringLiteral("IndexBtn1")));
+            QCOMPARE(pageName(help), QStringLiteral("index.html"));
+
+            QTest::keyClick(dialog.windowHandle(), Qt::Key_F1);
+            QCOMPARE(THelpBrowser::Instance(), help);
+            QCOMPARE(pageName(help), QStringLiteral("OperatorEditor.html"));
+            clickThroughWindow(help->findChild<QToolButton *>(QStringLiteral("IndexBtn1")));
+            QCOMPARE(pageName(help), QStringLiteral("index.html"));
+            help->resize(360, 160);
+            QScrollBar *bar = help->Browser()->verticalScrollBar();
+            QTRY_VERIFY(bar->maximum() > 0);
+            clickThroughWindow(bar, QPoint(bar->width() / 2, bar->height() - 20));
+            QVERIFY(bar->value() > 0);
+
+            {
+                QDialog over(&dialog);
+                QTimer::singleShot(0, &over, [&] {
+                    [&] {
+                        QVERIFY(QTest::qWaitForWindowExposed(&over));
+                        clickThroughWindow(
+                            help->findChild<QToolButton *>(QStringLiteral("BackBtn1")));
+                        QCOMPARE(pageName(help), QStringLiteral("OperatorEditor.html"));
+                    }();
+                    over.reject();
+                });
+                over.exec();
+            }
+            QTest::qWait(20);
+            clickThroughWindow(help->findChild<QToolButton *>(QStringLiteral("ForwardBtn1")));
+            QCOMPARE(pageName(help), QStringLiteral("index.html"));
+            checked = true;
+        }();
+        dialog.reject();
+    });
+    dialog.exec();
+    QVERIFY(checked);
+}
+
 void tst_BaseWindows::everyWindowHasAHelpPage()
 {
     const QStringList topics{"Login", "Operators", "OperatorEditor", "PasswordChanger", "Feedback",
@@ -410,6 +486,45 @@ void tst_BaseWindows::windowAppearsNearPointer()
     w.move(500, 300);
     w.show();
     QCOMPARE(w.pos(), QPoint(500, 300));
+}
+
+void tst_BaseWindows::dialogsOpenOverTheirOpener_data()
+{
+    QTest::addColumn<bool>("info");
+    QTest::addColumn<bool>("parented");
+    QTest::newRow("dialog of the opener") << false << true;
+    QTest::newRow("dialog made without a parent") << false << false;
+    QTest::newRow("information window of the opener") << true << true;
+    QTest::newRow("information window without a parent") << true << false;
+}
+
+// Neither the pointer nor the main window decides: the dialog is centred on
+// the window that was active when it opened, here away from both.
+void tst_BaseWindows::dialogsOpenOverTheirOpener()
+{
+    QFETCH(bool, info);
+    QFETCH(bool, parented);
+    QCursor::setPos(QPoint(30, 40));
+    TaFrm mainForm;
+    mainForm.setGeometry(0, 0, 300, 200);
+    mainForm.show();
+    TFormHelper::SetMainForm(&mainForm);
+    TaFrm opener;
+    opener.setGeometry(500, 300, 600, 400);
+    opener.show();
+    QApplication::setActiveWindow(&opener);
+    QVERIFY(QTest::qWaitForWindowActive(&opener));
+
+    std::unique_ptr<TaDlgBase> dialog;
+    QWidget *parent = parented ? &opener : nullptr;
+    if (info)
+        dialog = std::make_unique<TAInfoDlgFrm>(parent);
+    else
+        dialog = std::make_unique<TADlgFrm>(parent);
+    dialog->resize(200, 100);
+    dialog->show();
+    TFormHelper::SetMainForm(nullptr);
+    QCOMPARE(dialog->frameGeometry().center(), opener.frameGeometry().center());
 }
 
 void tst_BaseWindows::sizingZonesOfBorderlessWindows_data()

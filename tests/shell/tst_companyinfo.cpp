@@ -140,8 +140,7 @@ void tst_CompanyInfo::showsTheCompany()
             QVERIFY(ok && cancel);
             QCOMPARE(ok->text(), QStringLiteral("确定"));
             QCOMPARE(cancel->text(), QStringLiteral("取消"));
-            // No help topic exists yet, so no help button that would do nothing.
-            QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("HelpBtn1")));
+            QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("HelpBtn1")));
         }();
         return press(dialog, dialog.CancelBtn1);
     };
