@@ -2,7 +2,6 @@
 
 #include "Configer.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,12 +16,17 @@ const QSize PanelSize(480, 280);
 }
 
 TSplashFrm::TSplashFrm(const QString &folder, QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent,
+        Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+            | Qt::WindowDoesNotAcceptFocus)
 {
+    // Never the active window: message boxes of the start-up must not take
+    // it as their parent once it is hidden.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("SplashFrm"));
     setWindowTitle(ProductTitle);
 
-    const QString dir = folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+    const QString dir = folder.isEmpty() ? TConfiger::DefaultFolder() : folder;
     const QString file = QDir(dir).filePath(QStringLiteral("splash.jpg"));
     m_hasPicture = QFileInfo::exists(file) && m_picture.load(file) && !m_picture.isNull();
     setFixedSize(m_hasPicture ? m_picture.deviceIndependentSize().toSize() : PanelSize);

@@ -5,13 +5,14 @@
 class QLabel;
 
 // The borderless window shown while the program connects and loads: the
-// picture "splash.jpg" from the executable's folder when there is one, else a
+// picture "splash.jpg" from the program's folder when there is one, else a
 // drawn panel with the product title and version, and a one-line progress hint.
+// It stays on top, so whoever asks the user anything hides it first.
 class TSplashFrm : public QWidget
 {
     Q_OBJECT
 public:
-    // folder: where to look for "splash.jpg" (empty: the executable's folder).
+    // folder: where to look for "splash.jpg" (empty: TConfiger::DefaultFolder()).
     explicit TSplashFrm(const QString &folder = QString(), QWidget *parent = nullptr);
 
     // Shows text as the hint; an empty text appends "." to the current one

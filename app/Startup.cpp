@@ -2,26 +2,245 @@
 
 #include "DBConfig.h"
 #include "Database.h"
+#include "DepartmentSet.h"
+#include "Error.h"
+#include "Login.h"
+#include "Pub.h"
+#include "Splash.h"
+#include "Utils.h"
+#include "a.h"
+#include "main1.h"
+#include "qmProj.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
 
-bool ConnectDatabase(
-    TDatabase &db, TConfiger &cfg, const std::function<bool(TConfiger &)> &editConfiguration)
+namespace {
+
+const QString ConnectingHint = QStringLiteral("正在连接数据库,请稍候...");
+
+// How the user knows the database: the file, or the database on its server.
+QString databaseName(const TDatabase &db)
+{
+    if (!db.IsSqlServer())
+        return QDir::toNativeSeparators(db.DataSource());
+    return QStringLiteral("%1 (服务器 %2)")
+        .arg(db.ConnectionValue(QStringLiteral("Initial Catalog")), db.DataSource());
+}
+
+QString listOfTables(const QStringList &names)
+{
+    const int shown = 6;
+    if (names.size() <= shown)
+        return names.join(QStringLiteral("、"));
+    return QStringLiteral("%1 等 %2 张")
+        .arg(QStringList(names.mid(0, shown)).join(QStringLiteral("、")))
+        .arg(names.size());
+}
+
+void connectionFailed(const QString &why)
+{
+    ShowInfo(QStringLiteral("连接时失败,提示如下:\r\n%1").arg(why));
+}
+
+// An empty PostgreSQL database is what a network installation starts from:
+// offer to set it up rather than send the user to the command line.
+bool offerToCreate(TDatabase &db, const QString &scriptsFolder)
+{
+    const QString name = databaseName(db);
+    if (!AskYesNo(QStringLiteral("数据库 %1 是空的,还没有本系统的数据表.\r\n"
+                                 "要在其中创建本系统的数据表和初始数据吗?")
+                      .arg(name)))
+        return false;
+    QString error;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool created = Schema::CreateDatabase(db, scriptsFolder, &error);
+    QGuiApplication::restoreOverrideCursor();
+    if (!created) {
+        ShowInfo(QStringLiteral("创建数据表时失败,提示如下:\r\n%1").arg(error));
+        return false;
+    }
+    ShowInfo(QStringLiteral("已在数据库 %1 中创建了本系统的数据表和初始数据.").arg(name));
+    return true;
+}
+
+} // namespace
+
+TProjectObjects::TProjectObjects()
+{
+    TheDatabase = &m_database;
+    SharedRecordSet = &m_shared;
+    CreateProjectObjects();
+    CreateDepartments();
+}
+
+TProjectObjects::~TProjectObjects()
+{
+    FreeDepartments();
+    FreeProjectObjects();
+    SharedRecordSet = nullptr;
+    TheDatabase = nullptr;
+}
+
+bool CheckDatabase(TDatabase &db, const QString &scriptsFolder)
+{
+    bool usable = false;
+    try {
+        const QStringList missing = Schema::MissingTables(db);
+        if (missing.isEmpty())
+            usable = true;
+        else if (db.IsSqlServer() && Schema::TableNames(db).isEmpty())
+            usable = offerToCreate(db, scriptsFolder);
+        else
+            connectionFailed(QStringLiteral("数据库 %1 中缺少本系统的数据表 %2,"
+                                            "它不是本系统的数据库,或者已被破坏.")
+                                 .arg(databaseName(db), listOfTables(missing)));
+    } catch (const QmError &e) {
+        connectionFailed(e.message());
+    }
+    if (!usable)
+        db.SetConnected(false);
+    return usable;
+}
+
+bool ConnectDatabase(TDatabase &db, TConfiger &cfg, const ConfigEditor &editConfiguration,
+    const QString &scriptsFolder, const std::function<bool()> &ready)
 {
     for (;;) {
-        if (db.Connect(cfg.GetConnectionString()))
-            return true;
+        if (db.Connect(cfg.GetConnectionString()) && CheckDatabase(db, scriptsFolder)) {
+            if (!ready || ready())
+                return true;
+            db.SetConnected(false);
+        }
         if (!editConfiguration(cfg))
             return false;
         QCoreApplication::processEvents();
     }
 }
 
-bool ConnectDatabase(TDatabase &db)
+void CreateStartupObjects()
+{
+    LoadStartupData();
+    TheDepartments->Load();
+}
+
+// The prompter of the start-up: the splash goes before any box appears.
+class TStartup::SplashPrompter : public Prompter
+{
+public:
+    explicit SplashPrompter(TStartup &startup)
+        : m_startup(startup)
+        , m_inner(prompter())
+        , m_previous(setPrompter(this))
+    { }
+    ~SplashPrompter() override { setPrompter(m_previous); }
+    SplashPrompter(const SplashPrompter &) = delete;
+    SplashPrompter &operator=(const SplashPrompter &) = delete;
+
+    MessageButton message(MessageKind kind, const QString &caption, const QString &text,
+        MessageButtons buttons, MessageButton defaultButton) override
+    {
+        m_startup.hideSplash();
+        return m_inner.message(kind, caption, text, buttons, defaultButton);
+    }
+    bool inputText(const QString &caption, const QString &label, QString &value) override
+    {
+        m_startup.hideSplash();
+        return m_inner.inputText(caption, label, value);
+    }
+
+private:
+    TStartup &m_startup;
+    Prompter &m_inner;
+    Prompter *m_previous;
+};
+
+TStartup::TStartup(TDatabase &db)
+    : m_db(db)
+{ }
+
+TStartup::~TStartup() = default;
+
+void TStartup::showHint(const QString &text)
+{
+    if (!m_splash)
+        return;
+    m_splash->show();
+    m_splash->ShowHint(text);
+    QCoreApplication::processEvents();
+}
+
+void TStartup::hideSplash()
+{
+    if (m_splash && m_splash->isVisible()) {
+        m_splash->hide();
+        QCoreApplication::processEvents();
+    }
+}
+
+bool TStartup::Connect()
 {
     TConfiger cfg;
     // One dialog for all attempts, so a retry shows the user's last entries.
-    TDBConfigFrm dialog(cfg);
+    std::unique_ptr<TDBConfigFrm> dialog;
+    const auto edit = [&](TConfiger &c) {
+        hideSplash();
+        if (!dialog)
+            dialog = std::make_unique<TDBConfigFrm>(c);
+        if (RunModal(*dialog) != QDialog::Accepted)
+            return false;
+        showHint(ConnectingHint);
+        return true;
+    };
+    const auto ready = [this] {
+        showHint(QStringLiteral("连接成功,正在创建对象..."));
+        return RunUserAction(CreateStartupObjects);
+    };
+    if (m_askFirst && !edit(cfg))
+        return false;
     return ConnectDatabase(
-        db, cfg, [&dialog](TConfiger &) { return dialog.exec() == QDialog::Accepted; });
+        m_db, cfg, edit, Schema::ScriptsFolder(TConfiger::DefaultFolder()), ready);
+}
+
+bool TStartup::LogIn()
+{
+    m_splash.reset();
+    bool loggedIn = false;
+    // The login window reads the operators as it opens and when the user
+    // confirms; a database that fails there ends the program after saying why.
+    if (!RunUserAction([&loggedIn] { loggedIn = Login(); })) {
+        m_exitCode = 1;
+        return false;
+    }
+    m_exitCode = 0;
+    return loggedIn;
+}
+
+std::unique_ptr<Tmain1Frm> TStartup::Run()
+{
+    SplashPrompter guard(*this);
+    m_exitCode = 0;
+    m_splash = std::make_unique<TSplashFrm>();
+    showHint(ConnectingHint);
+    if (!Connect()) {
+        m_splash.reset();
+        return nullptr;
+    }
+
+    std::unique_ptr<Tmain1Frm> window;
+    if (!RunUserAction([&window] { window = std::make_unique<Tmain1Frm>(); })) {
+        m_splash.reset();
+        m_exitCode = 1;
+        return nullptr;
+    }
+    // The title names the product already.
+    TFormHelper::SetTitleAsIs(window.get(), window->windowTitle());
+
+    if (!LogIn())
+        return nullptr;
+    // The list and the reminders fill for the operator; a failure leaves the
+    // window usable (the user can refresh), having said why.
+    RunUserAction([&window] { window->OperatorChanged(); });
+    return window;
 }

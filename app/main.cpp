@@ -1,14 +1,11 @@
-// qmrs26: the start-up sequence, the main window and the shut-down; and
+// qmrs26: the start-up sequence, the main window and the shut-down;
+// "qmrs26 --connect", which shows the connection dialog before connecting; and
 // "qmrs26 --screenshot FILE [--demo N]", which renders the main window of the
 // default database (or of a copy filled with N made-up employees) to a PNG.
 #include "DataGenerator.h"
-#include "DepartmentSet.h"
 #include "Facade.h"
-#include "Login.h"
 #include "Operator.h"
 #include "Pub.h"
-#include "RecordSet.h"
-#include "Splash.h"
 #include "Startup.h"
 #include "WidgetPrompter.h"
 #include "main1.h"
@@ -69,45 +66,9 @@ ScreenshotRequest parseScreenshot(int argc, char *argv[])
     return request;
 }
 
-// The application-wide objects of steps 1 and 2 of the start-up, freed in
-// reverse order at the end of the process.
-class ProjectObjects
-{
-public:
-    ProjectObjects()
-    {
-        TheDatabase = &m_database;
-        SharedRecordSet = &m_shared;
-        CreateProjectObjects();
-        CreateDepartments();
-    }
-    ~ProjectObjects()
-    {
-        FreeDepartments();
-        FreeProjectObjects();
-        SharedRecordSet = nullptr;
-        TheDatabase = nullptr;
-    }
-    ProjectObjects(const ProjectObjects &) = delete;
-    ProjectObjects &operator=(const ProjectObjects &) = delete;
-
-    TDatabase &database() { return m_database; }
-
-private:
-    TDatabase m_database;
-    TRecordSet m_shared;
-};
-
-// Step 8: the field labels, the company record and the department tree.
-void CreateStartupObjects()
-{
-    LoadStartupData();
-    TheDepartments->Load();
-}
-
 int runScreenshot(const ScreenshotRequest &request)
 {
-    ProjectObjects objects;
+    TProjectObjects objects;
     TmallX facade;
     TDatabase &database = objects.database();
 
@@ -170,7 +131,7 @@ int main(int argc, char *argv[])
     useChineseFont(app);
 
     if (!screenshot.error.isEmpty()) {
-        std::fprintf(stderr, "%s\nusage: qmrs26 [--screenshot FILE [--demo N]]\n",
+        std::fprintf(stderr, "%s\nusage: qmrs26 [--connect] [--screenshot FILE [--demo N]]\n",
             qPrintable(screenshot.error));
         return 2;
     }
@@ -186,32 +147,18 @@ int main(int argc, char *argv[])
 
     // 1 and 2: the data layer, the application-wide objects and the
     // department tree; the stores open their tables on first use.
-    ProjectObjects objects;
+    TProjectObjects objects;
     TDatabase &database = objects.database();
     // 5: the facade.
     TmallX facade;
 
-    std::unique_ptr<Tmain1Frm> window;
-    {
-        // 6 to 10: connect, load, create the main window, release the splash.
-        TSplashFrm splash;
-        splash.show();
-        splash.ShowHint(QStringLiteral("正在连接数据库,请稍候..."));
-        app.processEvents();
-        if (!ConnectDatabase(database))
-            return 0;
-        splash.ShowHint(QStringLiteral("连接成功,正在创建对象..."));
-        if (!RunUserAction(CreateStartupObjects))
-            return 1;
-        if (!RunUserAction([&window] { window = std::make_unique<Tmain1Frm>(); }))
-            return 1;
-    }
-
-    // 11: the login; the list and reminders then fill for that operator.
-    int result = 0;
-    if (Login()) {
+    // 6 to 11: connect, load, create the main window, log in.
+    TStartup startup(database);
+    startup.SetAskFirst(app.arguments().contains(QStringLiteral("--connect")));
+    std::unique_ptr<Tmain1Frm> window = startup.Run();
+    int result = startup.ExitCode();
+    if (window) {
         QObject::connect(window.get(), &Tmain1Frm::closed, &app, &QCoreApplication::quit);
-        window->OperatorChanged();
         window->showMaximized();
         result = app.exec();
     }

@@ -139,7 +139,7 @@ void TConfiger::Save()
 QString TConfiger::GetConnectionString()
 {
     if (ProviderIdx == SqliteFile && DefaultCon)
-        return SqliteConnectionString(DefaultDatabaseFile());
+        return SqliteConnectionString(DefaultDatabaseFile(m_folder));
     if (ProviderIdx == DirectoryService)
         return FetchVizConnection();
     return m_connStr;
@@ -196,9 +196,9 @@ QString TConfiger::SqliteConnectionString(const QString &file)
     return cs.toString();
 }
 
-QString TConfiger::DefaultDatabaseFile()
+QString TConfiger::DefaultDatabaseFile(const QString &folder)
 {
-    return QDir(QCoreApplication::applicationDirPath())
+    return QDir(folder.isEmpty() ? DefaultFolder() : folder)
         .filePath(DefaultDbName + QStringLiteral(".db"));
 }
 

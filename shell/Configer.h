@@ -16,7 +16,8 @@ inline const QString DefaultDbName = QStringLiteral("vuzoz26");
 // Three ways of reaching the database, chosen by ProviderIdx: 0 a PostgreSQL
 // server, 1 a SQLite database file (the default file beside the executable
 // when DefaultCon is set), 2 a PostgreSQL server whose connection data comes
-// from a directory service over HTTP. Fields always hold plain values; the
+// from a directory service over HTTP. Without a saved choice it is the
+// default file: a first start opens the standalone database. Fields always hold plain values; the
 // passwords, the file name and the composed "ConnStr" are scrambled in the file
 // only. The file is re-read before every write, so lines written by others
 // meanwhile (the last login, keys of later versions) are kept.
@@ -25,11 +26,12 @@ class TConfiger
 public:
     enum Provider { PostgresServer = 0, SqliteFile = 1, DirectoryService = 2 };
 
-    // Reads "cfg.ini" in folder (empty: DefaultFolder()); a missing or
-    // unreadable file gives the defaults.
+    // Reads "cfg.ini" in folder (empty: DefaultFolder()), the program's
+    // folder, which also holds the default database; a missing or unreadable
+    // file gives the defaults.
     explicit TConfiger(const QString &folder = QString());
 
-    int ProviderIdx = PostgresServer;
+    int ProviderIdx = SqliteFile;
     bool DefaultCon = true;
     QString MssqlServer;
     int MssqlPort = 5432;
@@ -60,11 +62,12 @@ public:
     static QString PostgresConnectionString(const QString &server, const QString &port,
         const QString &database, const QString &user, const QString &password);
     static QString SqliteConnectionString(const QString &file);
-    // The standalone database file beside the executable.
-    static QString DefaultDatabaseFile();
+    // The standalone database file in folder (empty: DefaultFolder()).
+    static QString DefaultDatabaseFile(const QString &folder = QString());
 
-    // The folder of "cfg.ini" when none is given: the executable's folder
-    // unless redirected (tests); an empty folder restores that.
+    // The program's folder, where "cfg.ini", the default database and the
+    // shipped scripts are found when no folder is given: the executable's
+    // folder unless redirected (tests); an empty folder restores that.
     static QString DefaultFolder();
     static void SetDefaultFolder(const QString &folder);
 

@@ -1,19 +1,103 @@
 #include "ConnectionString.h"
-#include "DBConfig.h"
 #include "Database.h"
+#include "Error.h"
+#include "Schema.h"
 #include "Startup.h"
 #include "TestSupport.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
+#include <atomic>
 
+namespace {
+
+std::atomic<int> emptyCounter{0};
+
+// A new database without any table on the PostgreSQL test server, as
+// createdb makes it; dropped again with the object.
+class EmptyPostgres
+{
+public:
+    ~EmptyPostgres()
+    {
+        if (m_name.isEmpty())
+            return;
+        TDatabase admin;
+        ScriptedPrompter quiet;
+        if (admin.Connect(qEnvironmentVariable("QM_TEST_PG"))) {
+            try {
+                admin.Execute(QStringLiteral("drop database if exists %1").arg(m_name));
+            } catch (const QmError &) { }
+        }
+    }
+
+    // False with *why set (and *skip when there is no server to ask).
+    bool create(QString *why, bool *skip)
+    {
+        const QString admin = qEnvironmentVariable("QM_TEST_PG");
+        *skip = admin.isEmpty() && !EngineFixture::postgresRequired();
+        if (admin.isEmpty()) {
+            *why = QStringLiteral("QM_TEST_PG is not set: no PostgreSQL test server");
+            return false;
+        }
+        const QString name = QStringLiteral("qmt_empty_%1_%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(++emptyCounter);
+        TDatabase adminDb;
+        ScriptedPrompter quiet;
+        if (!adminDb.Connect(admin)) {
+            *why = adminDb.LastConnectError();
+            return false;
+        }
+        try {
+            adminDb.Execute(QStringLiteral("create database %1 template template0").arg(name));
+        } catch (const QmError &e) {
+            *why = e.message();
+            return false;
+        }
+        m_name = name;
+        for (const char *key : {"Data Source", "Port", "User ID", "Password"})
+            m_values[QLatin1String(key)] = ConnectionString::value(admin, QLatin1String(key));
+        return true;
+    }
+
+    // Points cfg at the database, as the connection dialog would, and saves.
+    void configure(TConfiger &cfg) const
+    {
+        cfg.ProviderIdx = TConfiger::PostgresServer;
+        cfg.MssqlServer = m_values.value(QStringLiteral("Data Source"));
+        const QString port = m_values.value(QStringLiteral("Port"));
+        cfg.MssqlPort = port.isEmpty() ? 5432 : port.toInt();
+        cfg.MssqlDb = m_name;
+        cfg.MssqlUser = m_values.value(QStringLiteral("User ID"));
+        cfg.MssqlPw = m_values.value(QStringLiteral("Password"));
+        cfg.Save();
+    }
+
+    QStringList tables() const
+    {
+        TDatabase db;
+        TConfiger cfg(m_folder.path());
+        configure(cfg);
+        if (!db.Connect(cfg.GetConnectionString()))
+            return {QStringLiteral("<cannot connect>")};
+        return Schema::TableNames(db);
+    }
+
+private:
+    QString m_name;
+    QHash<QString, QString> m_values;
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+// The connect loop of the start-up: what counts as a connection, what the user
+// is told, and that no configuration locks the program out.
 class tst_Connect : public QObject
 {
     Q_OBJECT
@@ -21,7 +105,7 @@ private slots:
     void init();
     void cleanup();
 
-    void missingConfigurationAsksForOne();
+    void missingConfigurationOpensTheDefaultDatabase();
     void brokenThenGoodConnectsAfterOneEdit_data();
     void brokenThenGoodConnectsAfterOneEdit();
     void cancelGivesUp();
@@ -29,10 +113,15 @@ private slots:
     void connectsToRealDatabase();
     void missingFileIsNeverCreated_data();
     void missingFileIsNeverCreated();
-    void defaultEditorIsTheConnectionDialog();
+    void foreignDatabaseIsAFailedConnection_data();
+    void foreignDatabaseIsAFailedConnection();
+    void emptyPostgresIsOfferedTheTables_data();
+    void emptyPostgresIsOfferedTheTables();
+    void failedLoadingBringsTheDialogBack();
 
 private:
     static QString companyName(TDatabase &db);
+    std::unique_ptr<EngineFixture> sqliteFixture();
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPrompter> m_prompter;
 };
@@ -45,7 +134,6 @@ void tst_Connect::init()
 
 void tst_Connect::cleanup()
 {
-    TConfiger::SetDefaultFolder(QString());
     m_prompter.reset();
     m_dir.reset();
 }
@@ -58,20 +146,39 @@ QString tst_Connect::companyName(TDatabase &db)
                                   : QString();
 }
 
-void tst_Connect::missingConfigurationAsksForOne()
+std::unique_ptr<EngineFixture> tst_Connect::sqliteFixture()
 {
+    QString why;
+    bool skip = false;
+    auto fixture = EngineFixture::create(QStringLiteral("sqlite"), &why, &skip);
+    if (!fixture)
+        qWarning("%s", qPrintable(why));
+    else
+        fixture->db().SetConnected(false);
+    return fixture;
+}
+
+void tst_Connect::missingConfigurationOpensTheDefaultDatabase()
+{
+    auto fixture = sqliteFixture();
+    QVERIFY(fixture);
+    const QString file = m_dir->filePath(QStringLiteral("vuzoz26.db"));
+    QVERIFY(QFile::copy(fixture->filePath(), file));
+
     TDatabase db;
     TConfiger cfg(m_dir->path());
     int edits = 0;
-    const bool connected = ConnectDatabase(db, cfg, [&](TConfiger &) {
+    QVERIFY(ConnectDatabase(db, cfg, [&](TConfiger &) {
         ++edits;
         return false;
-    });
-    QVERIFY(!connected);
-    QVERIFY(!db.Connected());
-    QCOMPARE(edits, 1);
-    QCOMPARE(m_prompter->shown().size(), 1);
-    QVERIFY(m_prompter->lastText().startsWith(QStringLiteral("\r\n连接时失败,提示如下:\r\n")));
+    }));
+    QCOMPARE(edits, 0);
+    QCOMPARE(m_prompter->shown().size(), 0);
+    QCOMPARE(db.DataSource(), file);
+    QCOMPARE(companyName(db), QStringLiteral("我的公司"));
+    db.SetConnected(false);
+    // Connecting wrote nothing.
+    QVERIFY(!QFile::exists(cfg.iniPath()));
 }
 
 void tst_Connect::brokenThenGoodConnectsAfterOneEdit_data()
@@ -87,10 +194,8 @@ void tst_Connect::brokenThenGoodConnectsAfterOneEdit()
 {
     QFETCH(int, provider);
     QFETCH(QString, target);
-    QString why;
-    bool skip = false;
-    auto fixture = EngineFixture::create(QStringLiteral("sqlite"), &why, &skip);
-    QVERIFY2(fixture, qPrintable(why));
+    auto fixture = sqliteFixture();
+    QVERIFY(fixture);
 
     {
         QFile junk(m_dir->filePath(QStringLiteral("junk.db")));
@@ -241,41 +346,191 @@ void tst_Connect::missingFileIsNeverCreated()
         QStringList{QStringLiteral("cfg.ini")});
 }
 
-// The real editor is the connection dialog, filled from the same cfg.ini.
-void tst_Connect::defaultEditorIsTheConnectionDialog()
+void tst_Connect::foreignDatabaseIsAFailedConnection_data()
 {
-    {
-        TConfiger saved(m_dir->path());
-        saved.ProviderIdx = TConfiger::PostgresServer;
-        saved.MssqlServer = QStringLiteral("127.0.0.1");
-        saved.MssqlPort = 1; // nothing listens there: refused at once
-        saved.Save();
-    }
-    TConfiger::SetDefaultFolder(m_dir->path());
+    QTest::addColumn<QString>("setup"); // SQL run on a fresh SQLite file
+    QTest::addColumn<QString>("named"); // what the message names
+    QTest::newRow("another program's database")
+        << "create table orders(id integer primary key, total real)"
+        << "employee、empjoin、empjout、empback、emptrials、photo 等 37 张";
+    QTest::newRow("a database without any table") << ""
+                                                  << "employee、empjoin";
+    QTest::newRow("this program's database missing two tables")
+        << "@drop table vacation; drop table report"
+        << "vacation、report";
+}
 
-    QString seenServer;
-    int dialogs = 0;
-    QTimer poll;
-    QElapsedTimer clock;
-    clock.start();
-    connect(&poll, &QTimer::timeout, this, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *dialog = qobject_cast<TDBConfigFrm *>(modal)) {
-            ++dialogs;
-            seenServer = dialog->findChild<QLineEdit *>(QStringLiteral("mssqlServerEdit1"))->text();
-            dialog->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
-        } else if (modal && clock.elapsed() > 10000) {
-            modal->close();
-        }
-    });
-    poll.start(20);
+// A database that opens but is not one of this program's is a failed
+// connection: the user is told what is missing and gets the dialog again, on
+// every start until the configuration is mended; the file is left alone.
+void tst_Connect::foreignDatabaseIsAFailedConnection()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, named);
+    const QString file = m_dir->filePath(QStringLiteral("other.db"));
+    std::unique_ptr<EngineFixture> fixture = sqliteFixture();
+    QVERIFY(fixture);
+    if (setup.startsWith(QLatin1Char('@'))) {
+        QVERIFY(QFile::copy(fixture->filePath(), file));
+        setup.remove(0, 1);
+    } else {
+        QFile created(file);
+        QVERIFY(created.open(QIODevice::WriteOnly));
+    }
+    {
+        TDatabase raw;
+        QVERIFY(raw.Connect(TConfiger::SqliteConnectionString(file)));
+        for (const QString &statement : setup.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            raw.Execute(statement);
+    }
+    const QStringList before = [&] {
+        TDatabase raw;
+        raw.Connect(TConfiger::SqliteConnectionString(file));
+        return Schema::TableNames(raw);
+    }();
+    {
+        TConfiger chosen(m_dir->path());
+        chosen.ProviderIdx = TConfiger::SqliteFile;
+        chosen.DefaultCon = false;
+        chosen.JetFile = file;
+        chosen.Save();
+    }
+
+    for (int start = 1; start <= 2; ++start) {
+        m_prompter->clear();
+        TDatabase db;
+        TConfiger cfg(m_dir->path());
+        int edits = 0;
+        const bool connected = ConnectDatabase(db, cfg, [&](TConfiger &c) {
+            ++edits;
+            if (start == 1)
+                return false;
+            // The second time the user picks a database of this program.
+            c.JetFile = fixture->filePath();
+            c.Save();
+            return true;
+        });
+        QCOMPARE(connected, start == 2);
+        QCOMPARE(edits, 1);
+        QCOMPARE(db.Connected(), start == 2);
+        QCOMPARE(m_prompter->shown().size(), 1);
+        const QString text = m_prompter->lastText();
+        QVERIFY2(text.startsWith(QStringLiteral("\r\n连接时失败,提示如下:\r\n数据库 ")),
+            qPrintable(text));
+        QVERIFY2(text.contains(QDir::toNativeSeparators(file)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("缺少本系统的数据表 ") + named), qPrintable(text));
+        db.SetConnected(false);
+    }
+    TDatabase raw;
+    QVERIFY(raw.Connect(TConfiger::SqliteConnectionString(file)));
+    QCOMPARE(Schema::TableNames(raw), before);
+}
+
+void tst_Connect::emptyPostgresIsOfferedTheTables_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("brokenScripts");
+    QTest::newRow("yes") << true << false;
+    QTest::newRow("no") << false << false;
+    QTest::newRow("yes, but a script fails") << true << true;
+}
+
+// An empty PostgreSQL database (createdb) is where a network installation
+// starts: the program offers the tables and seed data. Declined or failed, it
+// is a failed connection, and the database stays as empty as it was.
+void tst_Connect::emptyPostgresIsOfferedTheTables()
+{
+    QFETCH(bool, yes);
+    QFETCH(bool, brokenScripts);
+    EmptyPostgres empty;
+    QString why;
+    bool skip = false;
+    if (!empty.create(&why, &skip)) {
+        if (skip)
+            QSKIP(qPrintable(why));
+        QFAIL(qPrintable(why));
+    }
+    QString scripts = EngineFixture::scriptsDir();
+    if (brokenScripts) {
+        scripts = m_dir->filePath(QStringLiteral("db"));
+        QVERIFY(QDir().mkpath(scripts + QStringLiteral("/reports")));
+        QVERIFY(QFile::copy(QDir(EngineFixture::scriptsDir()).filePath("schema.pgsql.sql"),
+            QDir(scripts).filePath("schema.pgsql.sql")));
+        QFile seed(QDir(scripts).filePath("seed.sql"));
+        QVERIFY(seed.open(QIODevice::WriteOnly));
+        seed.write(
+            "insert into operator(LoginId) values ('a');\ninsert into nosuchtable values (1);\n");
+    }
+    {
+        TConfiger chosen(m_dir->path());
+        empty.configure(chosen);
+    }
+    m_prompter->answer(yes ? MessageButton::Yes : MessageButton::No);
 
     TDatabase db;
-    QVERIFY(!ConnectDatabase(db));
-    poll.stop();
-    QCOMPARE(dialogs, 1);
-    QCOMPARE(seenServer, QStringLiteral("127.0.0.1"));
-    QCOMPARE(m_prompter->shown().size(), 1);
+    TConfiger cfg(m_dir->path());
+    int edits = 0;
+    const bool connected = ConnectDatabase(
+        db, cfg,
+        [&](TConfiger &) {
+            ++edits;
+            return false;
+        },
+        scripts);
+    const bool created = yes && !brokenScripts;
+    QCOMPARE(connected, created);
+    QCOMPARE(edits, created ? 0 : 1);
+    const QList<ScriptedPrompter::Shown> shown = m_prompter->shown();
+    QCOMPARE(shown.size(), yes ? 2 : 1);
+    QCOMPARE(shown[0].kind, MessageKind::Confirmation);
+    QVERIFY2(shown[0].text.contains(QStringLiteral("是空的")), qPrintable(shown[0].text));
+    QVERIFY2(shown[0].text.contains(QStringLiteral("创建本系统的数据表和初始数据")),
+        qPrintable(shown[0].text));
+    if (created) {
+        QVERIFY(shown[1].text.contains(QStringLiteral("已在数据库")));
+        QCOMPARE(Schema::MissingTables(db), QStringList());
+        QCOMPARE(companyName(db), QStringLiteral("我的公司"));
+        TDataSet reports;
+        db.Fill(reports, QStringLiteral("select count(*) from report"));
+        QVERIFY(reports.Fields(0)->AsInteger() > 0);
+        db.SetConnected(false);
+
+        // The next start uses it at once.
+        m_prompter->clear();
+        TDatabase next;
+        TConfiger again(m_dir->path());
+        QVERIFY(ConnectDatabase(
+            next, again, [](TConfiger &) { return false; }, scripts));
+        QCOMPARE(m_prompter->shown().size(), 0);
+        next.SetConnected(false);
+    } else {
+        if (brokenScripts)
+            QVERIFY2(shown[1].text.contains(QStringLiteral("创建数据表时失败"))
+                    && shown[1].text.contains(QStringLiteral("nosuchtable")),
+                qPrintable(shown[1].text));
+        QVERIFY(!db.Connected());
+        QCOMPARE(empty.tables(), QStringList());
+    }
+}
+
+// A database whose tables are there but whose loading fails is no better:
+// the dialog comes back instead of every start ending in the same error.
+void tst_Connect::failedLoadingBringsTheDialogBack()
+{
+    auto fixture = sqliteFixture();
+    QVERIFY(fixture);
+    QVERIFY(QFile::copy(fixture->filePath(), m_dir->filePath(QStringLiteral("vuzoz26.db"))));
+    TDatabase db;
+    TConfiger cfg(m_dir->path());
+    int loads = 0;
+    int edits = 0;
+    const bool connected = ConnectDatabase(
+        db, cfg, [&](TConfiger &) { return ++edits < 2; }, EngineFixture::scriptsDir(),
+        [&] { return ++loads > 1; });
+    QVERIFY(connected);
+    QCOMPARE(loads, 2);
+    QCOMPARE(edits, 1);
+    db.SetConnected(false);
 }
 
 QTEST_MAIN(tst_Connect)

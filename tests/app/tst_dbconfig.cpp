@@ -1,6 +1,7 @@
 #include "Configer.h"
 #include "ConnectionString.h"
 #include "DBConfig.h"
+#include "HelpBrowser.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ private slots:
     void failedSaveKeepsTheDialogOpen();
     void cancelSavesNothing();
     void enterMovesToTheNextControl();
+    void helpOpensItsPage();
 
 private:
     template <typename W> W *child(const QWidget &dialog, const char *name)
@@ -93,12 +95,12 @@ void tst_DBConfig::controlsShowTheConfiguration()
     QCOMPARE(child<QPushButton>(dialog, "Button1")->text(), QStringLiteral("确定(&Y)"));
     QCOMPARE(child<QPushButton>(dialog, "Button2")->text(), QStringLiteral("取消"));
 
-    // No file at all: the defaults, port 5432 on the server page.
+    // No file at all: the default database file, and port 5432 for a server.
     TConfiger empty(m_dir->filePath(QStringLiteral("none")));
     TDBConfigFrm fresh(empty);
     QCOMPARE(child<QLineEdit>(fresh, "mssqlPortEdit1")->text(), QStringLiteral("5432"));
     QCOMPARE(child<QStackedWidget>(fresh, "Notebook1")->currentWidget()->objectName(),
-        QStringLiteral("mssql"));
+        QStringLiteral("jet4"));
     QCOMPARE(child<QCheckBox>(fresh, "jetDefaultCheckBox1")->isChecked(), true);
 }
 
@@ -143,6 +145,7 @@ void tst_DBConfig::defaultConnectionDisablesTheFileControls()
 void tst_DBConfig::okSavesWhatTheControlsShow()
 {
     TConfiger cfg(m_dir->path());
+    cfg.ProviderIdx = TConfiger::PostgresServer;
     TDBConfigFrm dialog(cfg);
     dialog.show();
     child<QLineEdit>(dialog, "mssqlServerEdit1")->setText(QStringLiteral("db2"));
@@ -189,6 +192,7 @@ void tst_DBConfig::badPortKeepsTheDialogOpen()
 {
     QFETCH(QString, port);
     TConfiger cfg(m_dir->path());
+    cfg.ProviderIdx = TConfiger::PostgresServer;
     TDBConfigFrm dialog(cfg);
     dialog.show();
     child<QLineEdit>(dialog, "mssqlServerEdit1")->setText(QStringLiteral("db2"));
@@ -249,6 +253,7 @@ void tst_DBConfig::failedSaveKeepsTheDialogOpen()
 void tst_DBConfig::cancelSavesNothing()
 {
     TConfiger cfg(m_dir->path());
+    cfg.ProviderIdx = TConfiger::PostgresServer;
     TDBConfigFrm dialog(cfg);
     dialog.show();
     child<QLineEdit>(dialog, "mssqlServerEdit1")->setText(QStringLiteral("db2"));
@@ -262,6 +267,7 @@ void tst_DBConfig::cancelSavesNothing()
 void tst_DBConfig::enterMovesToTheNextControl()
 {
     TConfiger cfg(m_dir->path());
+    cfg.ProviderIdx = TConfiger::PostgresServer;
     TDBConfigFrm dialog(cfg);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
@@ -274,6 +280,23 @@ void tst_DBConfig::enterMovesToTheNextControl()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     QVERIFY(child<QLineEdit>(dialog, "mssqlDbEdit1")->hasFocus());
     // Enter in a field is not OK: nothing was saved and the dialog stays.
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!QFile::exists(iniPath()));
+}
+
+void tst_DBConfig::helpOpensItsPage()
+{
+    QStringList topics;
+    SetHelpObserver([&topics](const QString &topic) { topics << topic; });
+    TConfiger cfg(m_dir->path());
+    TDBConfigFrm dialog(cfg);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    child<QPushButton>(dialog, "HelpBtn1")->click();
+    QTest::keyClick(child<QComboBox>(dialog, "ComboBox1"), Qt::Key_F1);
+    SetHelpObserver(nullptr);
+    THelpBrowser::Release();
+    QCOMPARE(topics, (QStringList{"DBConfig", "DBConfig"}));
     QVERIFY(dialog.isVisible());
     QVERIFY(!QFile::exists(iniPath()));
 }

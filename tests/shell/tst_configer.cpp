@@ -82,15 +82,15 @@ void tst_Configer::writeFile(const QByteArray &content) const
 void tst_Configer::defaultsWhenFileMissing()
 {
     TConfiger cfg(m_dir->path());
-    QCOMPARE(cfg.ProviderIdx, 0);
+    QCOMPARE(cfg.ProviderIdx, int(TConfiger::SqliteFile));
     QCOMPARE(cfg.DefaultCon, true);
     QCOMPARE(cfg.MssqlPort, 5432);
     for (const QString *text : {&cfg.MssqlServer, &cfg.MssqlDb, &cfg.MssqlUser, &cfg.MssqlPw,
              &cfg.JetFile, &cfg.JetUser, &cfg.JetPw, &cfg.VizUrl, &cfg.VizUser})
         QVERIFY(text->isEmpty());
-    // Provider 0 without a saved string: the first attempt must fail so the
-    // user gets the dialog.
-    QCOMPARE(cfg.GetConnectionString(), QString());
+    // A first start opens the standalone database beside the program.
+    QCOMPARE(cfg.GetConnectionString(),
+        TConfiger::SqliteConnectionString(m_dir->filePath(QStringLiteral("vuzoz26.db"))));
     QCOMPARE(TConfiger::ReadLastLoginId(m_dir->path()), QString());
     QVERIFY(!QFile::exists(path()));
 }
@@ -99,7 +99,7 @@ void tst_Configer::unreadableNumbersFallBackToDefaults()
 {
     writeFile("[db]\r\nproviderIdx=\r\nmssqlPort=54x\r\ndefaultCon=yes\r\nmssqlServer= host \r\n");
     TConfiger cfg(m_dir->path());
-    QCOMPARE(cfg.ProviderIdx, 0);
+    QCOMPARE(cfg.ProviderIdx, int(TConfiger::SqliteFile));
     QCOMPARE(cfg.MssqlPort, 5432);
     QCOMPARE(cfg.DefaultCon, true);
     QCOMPARE(cfg.MssqlServer, QStringLiteral(" host "));
@@ -274,14 +274,14 @@ void tst_Configer::connStrFollowsProvider()
 void tst_Configer::connectionStringPerProvider_data()
 {
     const QString saved = QStringLiteral("Provider=PostgreSQL;Data Source=saved");
-    const QString defaultFile
-        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vuzoz26.db"));
+    // The default database sits in the program's folder, the one of cfg.ini.
+    const QString defaultFile = QStringLiteral("<folder>/vuzoz26.db");
     QTest::addColumn<int>("provider");
     QTest::addColumn<bool>("defaultCon");
     QTest::addColumn<QString>("expected");
     QTest::newRow("server uses the saved string") << 0 << true << saved;
     QTest::newRow("chosen file uses the saved string") << 1 << false << saved;
-    QTest::newRow("default file beside the executable")
+    QTest::newRow("default file beside cfg.ini")
         << 1 << true << QStringLiteral("Provider=SQLite;Data Source=") + defaultFile;
     QTest::newRow("unknown index uses the saved string") << 9 << true << saved;
 }
@@ -296,7 +296,8 @@ void tst_Configer::connectionStringPerProvider()
         + "\r\ndefaultCon=" + (defaultCon ? "1" : "0") + "\r\njetfile=" + Scramble("/elsewhere.db")
         + "\r\nConnStr=" + Scramble("Provider=PostgreSQL;Data Source=saved") + "\r\n");
     TConfiger cfg(m_dir->path());
-    QCOMPARE(cfg.GetConnectionString(), expected);
+    QCOMPARE(
+        cfg.GetConnectionString(), expected.replace(QStringLiteral("<folder>"), m_dir->path()));
 }
 
 void tst_Configer::controlCharactersAreRefusedBeforeWriting()
