@@ -75,6 +75,8 @@ private:
     // onDialog, the login window as sa with the password, or cancelled.
     void runWindows(const std::function<void(QDialog &)> &onDialog, bool logIn);
     QString programFile(const QString &name) const { return m_folder->filePath(name); }
+    // A database of this program as vuzoz26.db in the program's folder.
+    void putDefaultDatabase();
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<EngineFixture> m_fixture;
@@ -107,6 +109,16 @@ void tst_Startup::cleanup()
     m_prompter.reset();
 }
 
+void tst_Startup::putDefaultDatabase()
+{
+    QString why;
+    bool skip = false;
+    m_fixture = EngineFixture::create(QStringLiteral("sqlite"), &why, &skip);
+    QVERIFY2(m_fixture, qPrintable(why));
+    m_fixture->db().SetConnected(false);
+    QVERIFY(QFile::copy(m_fixture->filePath(), programFile(QStringLiteral("vuzoz26.db"))));
+}
+
 void tst_Startup::runWindows(const std::function<void(QDialog &)> &onDialog, bool logIn)
 {
     SetModalRunner([=](QDialog &dialog) {
@@ -133,12 +145,9 @@ void tst_Startup::runWindows(const std::function<void(QDialog &)> &onDialog, boo
 // the last login name only.
 void tst_Startup::firstStartReachesTheLogin()
 {
-    QString why;
-    bool skip = false;
-    m_fixture = EngineFixture::create(QStringLiteral("sqlite"), &why, &skip);
-    QVERIFY2(m_fixture, qPrintable(why));
-    m_fixture->db().SetConnected(false);
-    QVERIFY(QFile::copy(m_fixture->filePath(), programFile(QStringLiteral("vuzoz26.db"))));
+    putDefaultDatabase();
+    if (QTest::currentTestFailed())
+        return;
 
     {
         TProjectObjects objects;
@@ -178,12 +187,9 @@ void tst_Startup::firstStartReachesTheLogin()
 // and that choice is what the next start reads.
 void tst_Startup::foreignDatabaseBringsTheDialogBack()
 {
-    QString why;
-    bool skip = false;
-    m_fixture = EngineFixture::create(QStringLiteral("sqlite"), &why, &skip);
-    QVERIFY2(m_fixture, qPrintable(why));
-    m_fixture->db().SetConnected(false);
-    QVERIFY(QFile::copy(m_fixture->filePath(), programFile(QStringLiteral("vuzoz26.db"))));
+    putDefaultDatabase();
+    if (QTest::currentTestFailed())
+        return;
     const QString foreign = programFile(QStringLiteral("orders.db"));
     {
         QFile empty(foreign);
@@ -231,12 +237,9 @@ void tst_Startup::foreignDatabaseBringsTheDialogBack()
 // program before anything was opened.
 void tst_Startup::askingFirstShowsTheDialogFirst()
 {
-    QString why;
-    bool skip = false;
-    m_fixture = EngineFixture::create(QStringLiteral("sqlite"), &why, &skip);
-    QVERIFY2(m_fixture, qPrintable(why));
-    m_fixture->db().SetConnected(false);
-    QVERIFY(QFile::copy(m_fixture->filePath(), programFile(QStringLiteral("vuzoz26.db"))));
+    putDefaultDatabase();
+    if (QTest::currentTestFailed())
+        return;
 
     TProjectObjects objects;
     runWindows(nullptr, false);
