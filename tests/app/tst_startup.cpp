@@ -1,7 +1,5 @@
-#include "DBConfig.h"
 #include "Facade.h"
 #include "Operator.h"
-#include "Schema.h"
 #include "Splash.h"
 #include "Startup.h"
 #include "TestSupport.h"
@@ -11,9 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
+#include <QDialog>
 #include <QFile>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,7 +39,7 @@ public:
     }
 };
 
-// What a modal window of the start-up met, and what to do with it.
+// A modal window of the start-up and what it met when it came up.
 struct Shown
 {
     QString window;
@@ -71,8 +68,9 @@ private slots:
     void failingLoginQueryEndsTheProgram();
 
 private:
-    // Answers the windows of the start-up: the connection dialog with
-    // onDialog, the login window as sa with the password, or cancelled.
+    // Answers the windows of the start-up, noting each: the connection dialog
+    // with onDialog (else cancelled), the login window as sa with an empty
+    // password, confirmed when logIn, else cancelled.
     void runWindows(const std::function<void(QDialog &)> &onDialog, bool logIn);
     QString programFile(const QString &name) const { return m_folder->filePath(name); }
     // A database of this program as vuzoz26.db in the program's folder.
