@@ -181,6 +181,27 @@ void TStartup::hideSplash()
 
 bool TStartup::Connect()
 {
+    return connect(m_askFirst);
+}
+
+bool TStartup::ChangeConnection(bool *connected)
+{
+    *connected = m_db.Connected();
+    {
+        TConfiger cfg;
+        TDBConfigFrm dialog(cfg);
+        if (RunModal(dialog) != QDialog::Accepted)
+            return false;
+    }
+    m_db.SetConnected(false);
+    m_splash = std::make_unique<TSplashFrm>();
+    showHint(ConnectingHint);
+    *connected = connect(false);
+    return true;
+}
+
+bool TStartup::connect(bool askFirst)
+{
     TConfiger cfg;
     // One dialog for all attempts, so a retry shows the user's last entries.
     std::unique_ptr<TDBConfigFrm> dialog;
@@ -197,24 +218,27 @@ bool TStartup::Connect()
         showHint(QStringLiteral("连接成功,正在创建对象..."));
         return RunUserAction(CreateStartupObjects);
     };
-    if (m_askFirst && !edit(cfg))
+    if (askFirst && !edit(cfg))
         return false;
     return ConnectDatabase(
         m_db, cfg, edit, Schema::ScriptsFolder(TConfiger::DefaultFolder()), ready);
 }
 
-bool TStartup::LogIn()
+TLoginOutcome TStartup::LogInOrChangeConnection()
 {
     m_splash.reset();
-    bool loggedIn = false;
-    // The login window reads the operators as it opens and when the user
-    // confirms; a database that fails there ends the program after saying why.
-    if (!RunUserAction([&loggedIn] { loggedIn = Login(); })) {
+    TLoginOutcome outcome = TLoginOutcome::Cancelled;
+    if (!RunUserAction([&outcome] { outcome = LoginOrChangeConnection(); })) {
         m_exitCode = 1;
-        return false;
+        return TLoginOutcome::Cancelled;
     }
     m_exitCode = 0;
-    return loggedIn;
+    return outcome;
+}
+
+bool TStartup::LogIn()
+{
+    return LogInOrChangeConnection() == TLoginOutcome::LoggedIn;
 }
 
 std::unique_ptr<Tmain1Frm> TStartup::Run()
@@ -228,19 +252,34 @@ std::unique_ptr<Tmain1Frm> TStartup::Run()
         return nullptr;
     }
 
-    std::unique_ptr<Tmain1Frm> window;
-    if (!RunUserAction([&window] { window = std::make_unique<Tmain1Frm>(); })) {
-        m_splash.reset();
-        m_exitCode = 1;
-        return nullptr;
-    }
-    // The title names the product already.
-    TFormHelper::SetTitleAsIs(window.get(), window->windowTitle());
+    for (;;) {
+        std::unique_ptr<Tmain1Frm> window;
+        if (!RunUserAction([&window] { window = std::make_unique<Tmain1Frm>(); })) {
+            m_splash.reset();
+            m_exitCode = 1;
+            return nullptr;
+        }
+        // The title names the product already.
+        TFormHelper::SetTitleAsIs(window.get(), window->windowTitle());
 
-    if (!LogIn())
-        return nullptr;
-    // The list and the reminders fill for the operator; a failure leaves the
-    // window usable (the user can refresh), having said why.
-    RunUserAction([&window] { window->OperatorChanged(); });
-    return window;
+        switch (LogInOrChangeConnection()) {
+        case TLoginOutcome::LoggedIn:
+            // The list and the reminders fill for the operator; a failure
+            // leaves the window usable (the user can refresh), having said why.
+            RunUserAction([&window] { window->OperatorChanged(); });
+            return window;
+        case TLoginOutcome::Cancelled:
+            return nullptr;
+        case TLoginOutcome::ChangeConnection:
+            break;
+        }
+        // The main window was made over the old database's labels, pick lists
+        // and departments: it goes, and a new one is made for the new one.
+        window.reset();
+        bool connected = true;
+        if (ChangeConnection(&connected) && !connected) {
+            m_splash.reset();
+            return nullptr;
+        }
+    }
 }

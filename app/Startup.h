@@ -2,6 +2,7 @@
 
 #include "Configer.h"
 #include "Database.h"
+#include "Login.h"
 #include "RecordSet.h"
 #include "Schema.h"
 
@@ -84,8 +85,17 @@ public:
     // Shows the login window; false with ExitCode() set when cancelled or
     // when its queries failed (the error shown).
     bool LogIn();
+    // The login window with its "数据库..." button: ChangeConnection when the
+    // user asked for another database; Cancelled also after a failed query
+    // (ExitCode() says which).
+    TLoginOutcome LogInOrChangeConnection();
+    // The connection dialog asked for from the login window: false when the
+    // user kept the connection as it is; otherwise the connect loop runs with
+    // the new configuration and *connected says whether it ended connected.
+    bool ChangeConnection(bool *connected);
 
 private:
+    bool connect(bool askFirst);
     void showHint(const QString &text);
     void hideSplash();
 

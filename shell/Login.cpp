@@ -95,14 +95,45 @@ void TLoginFrm::OkBtn1Click()
     accept();
 }
 
-bool Login(QWidget *parent)
+void TLoginFrm::OfferConnectionChange()
+{
+    if (ConnectBtn1)
+        return;
+    ConnectBtn1 = new QPushButton(QStringLiteral("数据库(&D)..."), this);
+    ConnectBtn1->setObjectName(QStringLiteral("ConnectBtn1"));
+    ConnectBtn1->setToolTip(QStringLiteral("连接到另一个数据库,例如网络版的数据库服务器"));
+    ConnectBtn1->setAutoDefault(false);
+    ButtonRow()->insertWidget(0, ConnectBtn1);
+    connect(ConnectBtn1, &QPushButton::clicked, this, [this] { done(ChangeConnectionResult); });
+}
+
+namespace {
+
+TLoginOutcome RunLogin(QWidget *parent, bool offerConnectionChange)
 {
     TLoginFrm frm(parent);
-    if (RunModal(frm) != QDialog::Accepted)
-        return false;
+    if (offerConnectionChange)
+        frm.OfferConnectionChange();
+    const int result = RunModal(frm);
+    if (result == TLoginFrm::ChangeConnectionResult)
+        return TLoginOutcome::ChangeConnection;
+    if (result != QDialog::Accepted)
+        return TLoginOutcome::Cancelled;
     if (frm.UsedEmptyPassword())
         ShowInfo(QStringLiteral(
             "您的密码为空,任何人都能以%1的身份登陆.\r\n请通过菜单\"更改密码\"设置一个密码.")
                      .arg(TheOperator->LoginId));
-    return true;
+    return TLoginOutcome::LoggedIn;
+}
+
+} // namespace
+
+bool Login(QWidget *parent)
+{
+    return RunLogin(parent, false) == TLoginOutcome::LoggedIn;
+}
+
+TLoginOutcome LoginOrChangeConnection(QWidget *parent)
+{
+    return RunLogin(parent, true);
 }

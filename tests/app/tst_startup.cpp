@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -64,6 +65,7 @@ private slots:
     void firstStartReachesTheLogin();
     void foreignDatabaseBringsTheDialogBack();
     void askingFirstShowsTheDialogFirst();
+    void loginReachesAnotherDatabase();
     void failingLoginQueryEndsTheProgram_data();
     void failingLoginQueryEndsTheProgram();
 
@@ -251,6 +253,62 @@ void tst_Startup::askingFirstShowsTheDialogFirst()
     QCOMPARE(m_shown[0].database, QString());
     QCOMPARE(m_prompter->shown().size(), 0);
     QVERIFY(!QFile::exists(programFile(QStringLiteral("cfg.ini"))));
+}
+
+// A workstation whose default database works reaches a server from the login
+// window: "数据库..." opens the connection dialog; cancelling it returns to the
+// login on the same database, saving a new one logs in there, in a main
+// window made for it.
+void tst_Startup::loginReachesAnotherDatabase()
+{
+    putDefaultDatabase();
+    if (QTest::currentTestFailed())
+        return;
+    const QString other = programFile(QStringLiteral("branch.db"));
+    QVERIFY(QFile::copy(programFile(QStringLiteral("vuzoz26.db")), other));
+
+    TProjectObjects objects;
+    int logins = 0;
+    int dialogs = 0;
+    SetModalRunner([&](QDialog &dialog) {
+        m_shown << Shown{dialog.objectName(), splashVisible(), int(m_prompter->shown().size()),
+            TheDatabase->Connected() ? TheDatabase->DataSource() : QString()};
+        dialog.show();
+        if (dialog.objectName() == QLatin1String("LoginFrm")) {
+            dialog.findChild<QComboBox *>(QStringLiteral("edtLoginId1"))
+                ->setCurrentText(QStringLiteral("sa"));
+            const char *button = ++logins < 3 ? "ConnectBtn1" : "OkBtn1";
+            dialog.findChild<QPushButton *>(QLatin1String(button))->click();
+        } else if (++dialogs == 1) {
+            dialog.findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+        } else {
+            dialog.findChild<QCheckBox *>(QStringLiteral("jetDefaultCheckBox1"))->setChecked(false);
+            dialog.findChild<QLineEdit *>(QStringLiteral("jetfileEdit1"))->setText(other);
+            dialog.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        }
+        dialog.hide();
+        return dialog.result();
+    });
+    TStartup startup(objects.database());
+    std::unique_ptr<Tmain1Frm> window = startup.Run();
+    QVERIFY(window);
+    QCOMPARE(startup.ExitCode(), 0);
+
+    QStringList windows;
+    for (const Shown &shown : std::as_const(m_shown)) {
+        windows << shown.window;
+        QVERIFY(!shown.overSplash);
+    }
+    QCOMPARE(
+        windows, QStringList({"LoginFrm", "DBConfigFrm", "LoginFrm", "DBConfigFrm", "LoginFrm"}));
+    const QString first = programFile(QStringLiteral("vuzoz26.db"));
+    QCOMPARE(m_shown[0].database, first);
+    QCOMPARE(m_shown[2].database, first);
+    QCOMPARE(m_shown[4].database, other);
+    QCOMPARE(TheDatabase->DataSource(), other);
+    QCOMPARE(TheOperator->LoginId, QStringLiteral("sa"));
+    const TConfiger saved;
+    QVERIFY(!saved.DefaultCon);
 }
 
 void tst_Startup::failingLoginQueryEndsTheProgram_data()
