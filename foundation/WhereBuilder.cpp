@@ -4,8 +4,7 @@
 
 TWhereBuilder::TWhereBuilder(const TDatabase *db)
     : m_db(db)
-{
-}
+{ }
 
 const TDatabase &TWhereBuilder::db() const
 {
@@ -49,15 +48,20 @@ TWhereBuilder &TWhereBuilder::textEquals(const QString &column, const QString &v
     return *this;
 }
 
-TWhereBuilder &TWhereBuilder::dateFrom(const QString &column, const QDateTime &value)
+TWhereBuilder &TWhereBuilder::dateFrom(const QString &column, const QDate &day)
 {
-    m_text += QStringLiteral(" and %1>=%2").arg(column, db().DateLiteral(value));
+    if (day.isValid())
+        m_text += QStringLiteral(" and %1>=%2").arg(column, db().DateLiteral(day.startOfDay()));
     return *this;
 }
 
-TWhereBuilder &TWhereBuilder::dateTo(const QString &column, const QDateTime &value)
+TWhereBuilder &TWhereBuilder::dateTo(const QString &column, const QDate &day)
 {
-    m_text += QStringLiteral(" and %1<=%2").arg(column, db().DateLiteral(value));
+    // "<= day" would compare with the day's midnight and drop what was
+    // stamped later that day.
+    if (day.isValid())
+        m_text += QStringLiteral(" and %1<%2")
+                      .arg(column, db().DateLiteral(day.addDays(1).startOfDay()));
     return *this;
 }
 

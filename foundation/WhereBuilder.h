@@ -25,9 +25,12 @@ public:
     TWhereBuilder &startsWith(const QString &column, const QString &value);
     // " and column='value'", ignoring letter case.
     TWhereBuilder &textEquals(const QString &column, const QString &value);
-    // " and column>=DATE" / " and column<=DATE" with the dialect's literal.
-    TWhereBuilder &dateFrom(const QString &column, const QDateTime &value);
-    TWhereBuilder &dateTo(const QString &column, const QDateTime &value);
+    // The two bounds of a date range; each takes in its whole day, whatever
+    // time of day a stored value carries: " and column>=DAY" and
+    // " and column<DAY+1", in the dialect's literal. An invalid day (a bound
+    // not set) adds nothing. Every date criterion goes through these.
+    TWhereBuilder &dateFrom(const QString &column, const QDate &day);
+    TWhereBuilder &dateTo(const QString &column, const QDate &day);
     // A condition the program wrote itself (must begin with " and ").
     TWhereBuilder &raw(const QString &condition);
     // A condition with its own placeholders, "%1" standing for the parameter

@@ -41,6 +41,12 @@ QString textOf(const TField *f)
     return f->AsString().trimmed();
 }
 
+// The day a date criterion holds; invalid when it is not set.
+QDate day(const TField *f)
+{
+    return f->IsNull() ? QDate() : f->AsDateTime().date();
+}
+
 // Conditions on typed values; every value is bound, never spliced in.
 class Clauses
 {
@@ -81,19 +87,9 @@ public:
 
     void dateFrom(const char *column, const TField *f)
     {
-        if (!f->IsNull() && f->AsDateTime().isValid())
-            m_b.dateFrom(QLatin1String(column), QDateTime(f->AsDateTime().date(), QTime(0, 0)));
+        m_b.dateFrom(QLatin1String(column), day(f));
     }
-
-    // "On or before" a day takes in the whole day, whatever time of day a
-    // stored value carries.
-    void dateUpTo(const char *column, const TField *f)
-    {
-        if (f->IsNull() || !f->AsDateTime().isValid())
-            return;
-        const QDateTime next(f->AsDateTime().date().addDays(1), QTime(0, 0));
-        m_b.raw(QStringLiteral(" and %1<%2").arg(QLatin1String(column), db().DateLiteral(next)));
-    }
+    void dateTo(const char *column, const TField *f) { m_b.dateTo(QLatin1String(column), day(f)); }
 
 private:
     TWhereBuilder &m_b;
@@ -254,10 +250,10 @@ TEmployeeQuery BuildEmployeeQuery(TEmployeeWhere &w)
     c.equals("e.Bloodtype", w.BloodtypeFld);
     c.equals("e.Religion", w.ReligionFld);
     c.dateFrom("e.GraduateDate", w.GraduateDate1Fld);
-    c.dateUpTo("e.GraduateDate", w.GraduateDate2Fld);
+    c.dateTo("e.GraduateDate", w.GraduateDate2Fld);
     c.equals("e.JobTitle", w.JobTitleFld);
     c.dateFrom("j.JoinDate", w.Joindate1Fld);
-    c.dateUpTo("j.JoinDate", w.Joindate2Fld);
+    c.dateTo("j.JoinDate", w.Joindate2Fld);
     c.contains("j.BankId", w.BankIdFld);
     c.contains("j.YangBaoId", w.YangBaoIdFld);
     c.contains("j.YiBaoId", w.YiBaoIdFld);
@@ -293,7 +289,7 @@ TEmployeeQuery BuildEmployeeQuery(TEmployeeWhere &w)
 
     c.equals("d.DisType", w.DisTypeFld);
     c.dateFrom("d.DisDate", w.DisDate1Fld);
-    c.dateUpTo("d.DisDate", w.DisDate2Fld);
+    c.dateTo("d.DisDate", w.DisDate2Fld);
     c.contains("d.Dismarks", w.DismarksFld);
     c.equals("d.Disman", w.DismanFld);
 

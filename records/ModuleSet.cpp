@@ -48,12 +48,10 @@ TWhereBuilder TModuleWhere::Condition()
                 where.textEquals(item.Column, f->AsString());
             break;
         case TClause::DateFrom:
-            if (f->AsDateTime().isValid())
-                where.dateFrom(item.Column, f->AsDateTime());
+            where.dateFrom(item.Column, f->AsDateTime().date());
             break;
         case TClause::DateTo:
-            if (f->AsDateTime().isValid())
-                where.dateTo(item.Column, f->AsDateTime());
+            where.dateTo(item.Column, f->AsDateTime().date());
             break;
         }
     }

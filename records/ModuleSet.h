@@ -35,8 +35,8 @@ enum class TClause {
     IntegerEquals, // " and column=N"
     Contains, // " and column like '%text%'"
     TextEquals, // " and column='text'"
-    DateFrom, // " and column>=date"
-    DateTo, // " and column<=date"
+    DateFrom, // " and column>=day"
+    DateTo, // " and column<day+1": the whole day
 };
 
 // One criterion of a module beyond the four every module has.

@@ -299,7 +299,7 @@ void tst_RecordSet::criteriaRecord()
         if (TCustomWhere::IsSet(where.EmpNameFld))
             clauses.contains(QStringLiteral("e.Name"), where.EmpNameFld->AsString());
         if (TCustomWhere::IsSet(where.MoveDate1Fld))
-            clauses.dateFrom(QStringLiteral("p.MoveDate"), where.MoveDate1Fld->AsDateTime());
+            clauses.dateFrom(QStringLiteral("p.MoveDate"), where.MoveDate1Fld->AsDateTime().date());
         TMoveSet set;
         return set.Open(moveSelect.arg(clauses.text()), clauses.params());
     };

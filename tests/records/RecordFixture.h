@@ -109,9 +109,17 @@ inline QVariantList presentPost(int empId)
     return {set.Fields(0)->AsString(), set.Fields(1)->AsString(), set.Fields(2)->AsDateTime()};
 }
 
+// A "from" and "to" criterion of a module and the record's date they bound.
+template <typename R> struct DateCriteria
+{
+    const char *from;
+    const char *to;
+    QVariant R::*member;
+};
+
 // What differs between the two modules as the tests see them: a valid
-// record of an employee, and the edit window filled with everything it
-// requires.
+// record of an employee, the edit window filled with everything it
+// requires, and the module's date criteria.
 struct Postmove
 {
     using R = RPostmove;
@@ -129,6 +137,10 @@ struct Postmove
         e.cmbDuty21->setEditText(S("主管"));
         e.cmbMoveReason1->setEditText(S("工作需要"));
     }
+    static QList<DateCriteria<R>> dateCriteria()
+    {
+        return {{"MoveDate1", "MoveDate2", &R::MoveDate}};
+    }
     static constexpr int SaveRight = 13;
     static constexpr int DeleteRight = 14;
 };
@@ -142,6 +154,10 @@ struct Vacation
     static const TModuleSpec<R> &spec() { return VacationModule(); }
     static R sample(int empId) { return vacation(empId, day(2025, 4, 1), day(2025, 4, 2)); }
     static void fill(Edit &e) { e.cmbTyp1->setEditText(S("年假")); }
+    static QList<DateCriteria<R>> dateCriteria()
+    {
+        return {{"Bgndate1", "Bgndate2", &R::Bgndate}, {"Endate1", "Endate2", &R::Endate}};
+    }
     static constexpr int SaveRight = 25;
     static constexpr int DeleteRight = 26;
 };

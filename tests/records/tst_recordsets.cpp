@@ -140,6 +140,55 @@ template <typename M> void checkPostAndSteps()
     QVERIFY(!closed.DeleteCurrent());
 }
 
+// Each date criterion of the module against a record stamped late on the
+// 3rd and one at the first moment of the 4th; the criteria carry a time of
+// day too, as a date picker may leave one.
+template <typename M> void checkDateBounds()
+{
+    using R = typename M::R;
+    const TModuleSpec<R> &spec = M::spec();
+    addStaff();
+    TModuleSet<R> set(spec);
+    std::unique_ptr<TModuleWhere> where = spec.MakeWhere();
+    struct Case
+    {
+        QDate from;
+        QDate to;
+        Ids expected;
+    };
+    const Case cases[] = {
+        {{}, QDate(2025, 4, 3), {1}},
+        {{}, QDate(2025, 4, 2), {}},
+        {QDate(2025, 4, 3), {}, {1, 2}},
+        {QDate(2025, 4, 4), {}, {2}},
+        {QDate(2025, 4, 3), QDate(2025, 4, 3), {1}},
+        {QDate(2025, 4, 4), QDate(2025, 4, 4), {2}},
+    };
+    for (const DateCriteria<R> &criteria : M::dateCriteria()) {
+        TheDatabase->Execute(QStringLiteral("delete from ") + spec.Writes.table);
+        R late = M::sample(1);
+        late.*criteria.member = QDateTime(QDate(2025, 4, 3), QTime(17, 30));
+        R midnight = M::sample(2);
+        midnight.*criteria.member = day(2025, 4, 4);
+        QVERIFY(spec.StoreRecord(late));
+        QVERIFY(spec.StoreRecord(midnight));
+        for (const Case &c : cases) {
+            where->Reset();
+            if (c.from.isValid())
+                where->Criterion(QLatin1String(criteria.from))
+                    ->SetValue(QDateTime(c.from, QTime(9, 15)));
+            if (c.to.isValid())
+                where->Criterion(QLatin1String(criteria.to))
+                    ->SetValue(QDateTime(c.to, QTime(9, 15)));
+            set.Load(*where);
+            QVERIFY2(listedEmployees(set) == c.expected,
+                qPrintable(QStringLiteral("%1 %2 .. %3")
+                               .arg(QLatin1String(criteria.from), c.from.toString(Qt::ISODate),
+                                   c.to.toString(Qt::ISODate))));
+        }
+    }
+}
+
 template <typename M> void checkRefusesRecordsWithoutEmployee()
 {
     const auto &spec = M::spec();
@@ -170,6 +219,8 @@ private slots:
     void recordsWithoutEmployeeAreRefused_data() { addModuleRows(); }
     void recordsWithoutEmployeeAreRefused();
     void rowFirstSaveKeepsTheEditsOfAVanishedRow();
+    void dateBoundsTakeInTheWholeDay_data() { addModuleRows(); }
+    void dateBoundsTakeInTheWholeDay();
 
     void postMoveWithoutJoiningRowStoresNothing();
     void onlyTheLatestMoveIsThePresentPost();
@@ -194,6 +245,11 @@ void tst_RecordSets::savesAppearInTheListAndStepsStartAtTheShownRecord()
 void tst_RecordSets::recordsWithoutEmployeeAreRefused()
 {
     forModule([](auto m) { checkRefusesRecordsWithoutEmployee<decltype(m)>(); });
+}
+
+void tst_RecordSets::dateBoundsTakeInTheWholeDay()
+{
+    forModule([](auto m) { checkDateBounds<decltype(m)>(); });
 }
 
 void tst_RecordSets::rowFirstSaveKeepsTheEditsOfAVanishedRow()
