@@ -77,6 +77,11 @@ void RequireEmployee(int empId)
         throw QmError(QStringLiteral("没有选定职员, 记录不能保存"));
 }
 
+QString DeptScope()
+{
+    return DeptRestriction();
+}
+
 void CopyMatching(const TDataSet &from, TDataSet &to)
 {
     for (int i = 0; i < from.FieldCount(); ++i) {

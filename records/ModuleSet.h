@@ -146,6 +146,11 @@ namespace ModuleRows {
 
 // Refuses a record without an employee.
 void RequireEmployee(int empId);
+// The condition that keeps a query of employee records to the employees of
+// the departments the logged-in operator may see, as the employee list is
+// kept: " and (...)" on the joining row's DutyDeptId, or empty for an
+// operator who sees every department.
+QString DeptScope();
 // Copies every value of from's current row into the row being edited in
 // to, where to has a field of the same name.
 void CopyMatching(const TDataSet &from, TDataSet &to);
@@ -216,7 +221,33 @@ template <typename R> struct TModuleSpec : TModuleInfo
     }
     bool FetchInto(TRecordSet &set, int id, int direction) const
     {
-        return Conventions::FetchRow(set, FetchSql, KeyExpression, id, direction);
+        QString sql = FetchSql;
+        const QString scope = Scope();
+        // The key's condition ends with its ordering, so the scope goes first.
+        if (!scope.isEmpty())
+            sql.replace(QLatin1String("%s"),
+                scope.mid(QStringLiteral(" and ").size()) + QStringLiteral(" and %s"));
+        return Conventions::FetchRow(set, sql, KeyExpression, id, direction);
+    }
+
+    // The list query for condition (empty or " and ..."). Records of
+    // employees are listed only for the departments the operator may see,
+    // on every path: lists, find panels, prints and single records.
+    QString ListStatement(const QString &condition) const
+    {
+        QString sql = ListSql;
+        sql.replace(QLatin1String("%s"), Scope() + condition);
+        return sql;
+    }
+
+    // The department scope of the module's queries: records of an employee
+    // are read through the employee's joining row ("ej"), as the employee
+    // criteria are.
+    QString Scope() const
+    {
+        if constexpr (THasEmployee<R>::value)
+            return ModuleRows::DeptScope();
+        return QString();
     }
 
     // True when exactly one row went.
@@ -248,9 +279,7 @@ public:
     int Load(TModuleWhere &where)
     {
         const TWhereBuilder condition = where.Condition();
-        QString sql = m_spec.ListSql;
-        sql.replace(QLatin1String("%s"), condition.text());
-        return Open(sql, condition.params());
+        return Open(m_spec.ListStatement(condition.text()), condition.params());
     }
 
     void ReadRecord(R &record) const { m_spec.Layout.read(*Query(), record); }

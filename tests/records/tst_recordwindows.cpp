@@ -78,6 +78,8 @@ private slots:
     void printingUsesTheModulesReportGroups();
     void postMoveValidatesInOrderAndDeleteShowsTheNext();
     void vacationDeleteClosesAndClosingAsksAboutEdits();
+    void restrictedOperatorSeesOnlyVisibleDepartments_data() { addModuleRows(); }
+    void restrictedOperatorSeesOnlyVisibleDepartments();
 
 private:
     void loginWithRights(const QString &rights)
@@ -105,8 +107,10 @@ void tst_RecordWindows::init()
 void tst_RecordWindows::cleanup()
 {
     flushDeletes();
+    SetModalRunner(nullptr);
     m_prompter.reset();
     TheOperator->Clear();
+    TheOperatorRight = ROperatorRight();
     FreeDepartments();
     FreeProjectObjects();
     installGlobals(nullptr);
@@ -477,6 +481,49 @@ void tst_RecordWindows::vacationDeleteClosesAndClosingAsksAboutEdits()
     flushDeletes();
     QVERIFY(!guard);
     QCOMPARE(rows(list), 0);
+}
+
+void tst_RecordWindows::restrictedOperatorSeesOnlyVisibleDepartments()
+{
+    forModule([this](auto m) {
+        using M = decltype(m);
+        storeOnePerEmployee<M>();
+        // 张三 and 李四 work under 01, 王五 and 张'%_ in 02.
+        TheDatabase->Execute(QStringLiteral("update empjoin set DutyDeptId='0101' where EmpId<3"));
+        TheDatabase->Execute(QStringLiteral("update empjoin set DutyDeptId='02' where EmpId>=3"));
+        TheOperatorRight.EmpRight.AllDepts = false;
+        TheOperatorRight.EmpRight.Depts = {RShortDept{QStringLiteral("01")}};
+
+        typename M::List list;
+        QCOMPARE(rows(list), 2);
+        auto *name = qobject_cast<TqmDBEdit *>(list.FindControl(QStringLiteral("EmpName")));
+        name->setText(S("张"));
+        list.Button1->click();
+        QCOMPARE(rows(list), 1);
+        list.FilterByCode(QStringLiteral("0"));
+        QCOMPARE(rows(list), 2);
+
+        QList<int> printed;
+        SetModalRunner([&printed](QDialog &dialog) {
+            if (auto *frm = qobject_cast<TReporterFrm *>(&dialog))
+                printed << frm->Reper()->Data().dataSet(QStringLiteral("d0"))->RecordCount();
+            return int(QDialog::Rejected);
+        });
+        list.PrintAction1->trigger();
+        // A single record of another department prints nothing of it.
+        M::spec().PrintRecord(3);
+        M::spec().PrintRecord(1);
+        QCOMPARE(printed.first(), 2);
+        QVERIFY(!printed.mid(1, printed.size() - 2).contains(1));
+        QCOMPARE(printed.last(), 1);
+
+        // Nor do the class operations reach it, by id or by stepping.
+        typename M::R r;
+        QVERIFY(!M::spec().FetchRecord(3, 0, r));
+        QVERIFY(M::spec().FetchRecord(4, -1, r));
+        QCOMPARE(r.Id, 2);
+        QVERIFY(!M::spec().FetchRecord(2, 1, r));
+    });
 }
 
 QTEST_MAIN(tst_RecordWindows)
