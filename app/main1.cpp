@@ -441,9 +441,7 @@ void Tmain1Frm::VocationListAction1Execute()
 void Tmain1Frm::showPresentPost(int empId)
 {
     TDataSet post;
-    TheDatabase->Fill(post,
-        QStringLiteral("select DutyDeptId, DutyName, DutyDate from empjoin where EmpId=:EmpId"),
-        {MakeParameter(QStringLiteral("EmpId"), empId)});
+    ModuleRows::ReadPresentPost(empId, post);
     TDataSet *rows = m_set->Query();
     if (post.IsEmpty() || !rows->Active())
         return;

@@ -45,6 +45,7 @@ private:
 // The frame of the module whose record is R, edit window Edit and list
 // window List. It owns its criteria record and set; the edit windows it
 // opens are bound to that set and never call it once the frame is gone.
+// Its copy of the employee follows every store made through it.
 template <typename R, typename Edit, typename List> class TModuleFra : public TEmpCertificate_Fra
 {
 public:
@@ -118,7 +119,16 @@ private:
     Edit *createEditor()
     {
         auto *editor = new Edit(this);
-        editor->SetHooks(m_set->Hooks(), this);
+        TRecordHooks<R> hooks = m_set->Hooks();
+        // A store may change the employee's present post (a post move does):
+        // the next new record must start from the post as it is now.
+        hooks.OnPost = [this, post = hooks.OnPost](R &record) {
+            if (!post(record))
+                return false;
+            ModuleRows::TakePresentPost(m_employee.Employee);
+            return true;
+        };
+        editor->SetHooks(hooks, this);
         editor->ViewVisible = false;
         return editor;
     }

@@ -1,6 +1,7 @@
 #include "ModuleSet.h"
 
 #include "Database.h"
+#include "EmployeeSet.h"
 #include "FieldLabels.h"
 #include "Operator.h"
 
@@ -80,6 +81,28 @@ void RequireEmployee(int empId)
 QString DeptScope()
 {
     return DeptRestriction();
+}
+
+void ReadPresentPost(int empId, TDataSet &post)
+{
+    if (!TheDatabase)
+        throw QmError(QStringLiteral("没有数据库连接"));
+    TheDatabase->Fill(post,
+        QStringLiteral("select j.DutyDeptId, a.Name as DutyDeptName, j.DutyName, j.DutyDate "
+                       "from empjoin j left join department a on a.Code=j.DutyDeptId "
+                       "where j.EmpId=:EmpId"),
+        {MakeParameter(QStringLiteral("EmpId"), empId)});
+}
+
+void TakePresentPost(REmployee &employee)
+{
+    TDataSet post;
+    ReadPresentPost(employee.Id, post);
+    if (post.IsEmpty())
+        return;
+    employee.DutyDeptId = post.FieldByName(QStringLiteral("DutyDeptId"))->AsString();
+    employee.DutyDeptName = post.FieldByName(QStringLiteral("DutyDeptName"))->AsString();
+    employee.DutyName = post.FieldByName(QStringLiteral("DutyName"))->AsString();
 }
 
 void CopyMatching(const TDataSet &from, TDataSet &to)

@@ -142,6 +142,8 @@ template <typename R>
 struct THasEmployee<R, std::void_t<decltype(std::declval<R &>().EmpId)>> : std::true_type
 { };
 
+struct REmployee;
+
 namespace ModuleRows {
 
 // Refuses a record without an employee.
@@ -151,6 +153,12 @@ void RequireEmployee(int empId);
 // kept: " and (...)" on the joining row's DutyDeptId, or empty for an
 // operator who sees every department.
 QString DeptScope();
+// The employee's present post as empjoin holds it now: one row (or none)
+// with DutyDeptId, DutyDeptName, DutyName and DutyDate.
+void ReadPresentPost(int empId, TDataSet &post);
+// Gives employee the present department (code and name) and duty it has in
+// the database now.
+void TakePresentPost(REmployee &employee);
 // Copies every value of from's current row into the row being edited in
 // to, where to has a field of the same name.
 void CopyMatching(const TDataSet &from, TDataSet &to);
@@ -298,12 +306,14 @@ public:
     bool PriorRecord(R &record) { return step(record, -1); }
     bool NextRecord(R &record) { return step(record, 1); }
 
-    // OnDrop: deletes the record's row; false when it is not listed.
+    // OnDrop: deletes the record and its row. A record whose row has gone
+    // (the list was queried again meanwhile) is still deleted, as a save
+    // would still store it.
     bool DropRecord(R &record)
     {
-        if (!Active() || !Query()->Locate(m_spec.KeyField(), record.Id))
-            return false;
-        return DeleteCurrent();
+        if (Active() && Query()->Locate(m_spec.KeyField(), record.Id))
+            return DeleteCurrent();
+        return record.Id > 0 && m_spec.DeleteRecordById(record.Id);
     }
 
     // Deletes the current row's record; its row goes only when the table

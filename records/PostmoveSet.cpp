@@ -42,6 +42,26 @@ TDatabase &database()
     return *TheDatabase;
 }
 
+// Makes the employee's latest move the present post; false when the
+// employee has no move left.
+bool applyLatestMove(TDatabase &db, int empId)
+{
+    TDataSet latest;
+    db.Fill(latest, LatestMove, {MakeParameter(QStringLiteral("EmpId"), empId)});
+    if (latest.IsEmpty())
+        return false;
+    const TDBParameters post{MakeParameter(QStringLiteral("DeptId"),
+                                 latest.FieldByName(QStringLiteral("DeptId2"))->Value()),
+        MakeParameter(
+            QStringLiteral("DutyName"), latest.FieldByName(QStringLiteral("Duty2"))->Value()),
+        MakeParameter(
+            QStringLiteral("DutyDate"), latest.FieldByName(QStringLiteral("MoveDate"))->Value()),
+        MakeParameter(QStringLiteral("EmpId"), empId)};
+    if (db.ExecSQL(UpdatePost, post) != 1)
+        throw QmError(S("更新empjoin失败, 没有返回成功的标志."));
+    return true;
+}
+
 bool storeMove(RPostmove &move)
 {
     ModuleRows::RequireEmployee(move.EmpId);
@@ -50,17 +70,14 @@ bool storeMove(RPostmove &move)
     int id = move.Id;
     Conventions::InTransaction(
         [&] {
+            // A latest move re-dated before another one hands the present
+            // post on to the move that is now the latest.
+            const bool wasLatest = id > 0 && latestMoveId(db, move.EmpId) == id;
             if (!Conventions::TryStoreRow(
                     spec.Writes, id, spec.Layout.parameters(move, spec.Writes.columns), {}, &db))
                 throw QmError(spec.Writes.failMessage);
-            if (latestMoveId(db, move.EmpId) != id)
-                return;
-            const TDBParameters post{MakeParameter(QStringLiteral("DeptId"), move.DeptId2),
-                MakeParameter(QStringLiteral("DutyName"), move.Duty2),
-                MakeParameter(QStringLiteral("DutyDate"), move.MoveDate),
-                MakeParameter(QStringLiteral("EmpId"), move.EmpId)};
-            if (db.ExecSQL(UpdatePost, post) != 1)
-                throw QmError(S("更新empjoin失败, 没有返回成功的标志."));
+            if (wasLatest || latestMoveId(db, move.EmpId) == id)
+                applyLatestMove(db, move.EmpId);
         },
         &db);
     // Only once committed: a rolled-back move keeps being new.
@@ -86,27 +103,14 @@ bool deleteMove(int id)
                 != 1)
                 return;
             deleted = true;
-            if (!wasLatest)
+            if (!wasLatest || applyLatestMove(db, empId))
                 return;
-            TDataSet previous;
-            db.Fill(previous, LatestMove, {MakeParameter(QStringLiteral("EmpId"), empId)});
-            if (!previous.IsEmpty()) {
-                db.ExecSQL(UpdatePost,
-                    {MakeParameter(QStringLiteral("DeptId"),
-                         previous.FieldByName(QStringLiteral("DeptId2"))->Value()),
-                        MakeParameter(QStringLiteral("DutyName"),
-                            previous.FieldByName(QStringLiteral("Duty2"))->Value()),
-                        MakeParameter(QStringLiteral("DutyDate"),
-                            previous.FieldByName(QStringLiteral("MoveDate"))->Value()),
-                        MakeParameter(QStringLiteral("EmpId"), empId)});
-            } else {
-                db.ExecSQL(UpdatePostSinceJoining,
-                    {MakeParameter(QStringLiteral("DeptId"),
-                         move.FieldByName(QStringLiteral("DeptId1"))->Value()),
-                        MakeParameter(QStringLiteral("DutyName"),
-                            move.FieldByName(QStringLiteral("Duty1"))->Value()),
-                        MakeParameter(QStringLiteral("EmpId"), empId)});
-            }
+            db.ExecSQL(UpdatePostSinceJoining,
+                {MakeParameter(QStringLiteral("DeptId"),
+                     move.FieldByName(QStringLiteral("DeptId1"))->Value()),
+                    MakeParameter(QStringLiteral("DutyName"),
+                        move.FieldByName(QStringLiteral("Duty1"))->Value()),
+                    MakeParameter(QStringLiteral("EmpId"), empId)});
         },
         &db);
     return deleted;

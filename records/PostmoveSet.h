@@ -52,8 +52,9 @@ const TModuleSpec<RPostmove> &PostmoveModule();
 // A saved move becomes the employee's present department, duty and duty
 // date (empjoin) in the same transaction, but only when it is the
 // employee's latest move (by date, then id): correcting an old move never
-// rewinds the present post. Deleting the latest move gives the employee
-// the post of the move before it, or with none left the deleted move's
-// "before" post, held since joining.
+// rewinds the present post. Re-dating the latest move before another one,
+// or deleting it, gives the employee the post of the move that is now the
+// latest, or with none left the deleted move's "before" post, held since
+// joining.
 class TPostmoveSet : public TModuleSetOf<RPostmove, PostmoveModule>
 { };

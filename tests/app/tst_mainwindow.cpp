@@ -1102,6 +1102,7 @@ void tst_MainWindow::postMoveAndVacationStartFromTheCurrentEmployee()
     QCOMPARE(rows->CurrentRow(), row);
     QCOMPARE(rows->FieldByName(QStringLiteral("DutyDeptId"))->AsString(), QStringLiteral("02"));
     QCOMPARE(rows->FieldByName(QStringLiteral("DutyName"))->AsString(), QStringLiteral("厂长"));
+    QCOMPARE(rows->FieldByName(QStringLiteral("DutyDeptName"))->AsString(), QStringLiteral("分厂"));
     QCOMPARE(
         count(QStringLiteral("select count(*) from empjoin where DutyDeptId='02' and EmpId=1")), 1);
 

@@ -134,10 +134,21 @@ template <typename M> void checkPostAndSteps()
     QVERIFY(!spec.FetchRecord(2, 0, fetched));
     QVERIFY(!spec.DeleteRecordById(2));
 
+    // A record whose row has gone from the list is still deleted, as a save
+    // would still store it; so is one shown from a list that is not open.
+    R third = c;
+    QVERIFY(set.Query()->Locate(QStringLiteral("Id"), 3));
+    set.Query()->Delete();
+    QVERIFY(set.DropRecord(third));
+    QCOMPARE(count(QStringLiteral("select count(*) from ") + spec.Writes.table), 1);
+
     // Nothing listed, nothing to step to.
     TModuleSet<R> closed(spec);
     QVERIFY(!closed.NextRecord(fetched));
     QVERIFY(!closed.DeleteCurrent());
+    R one = a;
+    QVERIFY(closed.DropRecord(one));
+    QCOMPARE(count(QStringLiteral("select count(*) from ") + spec.Writes.table), 0);
 }
 
 // Each date criterion of the module against a record stamped late on the
@@ -224,6 +235,7 @@ private slots:
 
     void postMoveWithoutJoiningRowStoresNothing();
     void onlyTheLatestMoveIsThePresentPost();
+    void redatingTheLatestMoveEarlierHandsThePostOn();
     void vacationDaysCountTheFirstAndLastDay_data();
     void vacationDaysCountTheFirstAndLastDay();
     void openVacationStoresNullTermination();
@@ -347,6 +359,24 @@ void tst_RecordSets::onlyTheLatestMoveIsThePresentPost()
     QVERIFY(TPostmoveSet::DeleteRecordById(c.Id));
     QCOMPARE(presentPost(1), (QVariantList{QStringLiteral("01"), S("职员"), day(2020, 3, 1)}));
     QVERIFY(!TPostmoveSet::DeleteRecordById(c.Id));
+}
+
+void tst_RecordSets::redatingTheLatestMoveEarlierHandsThePostOn()
+{
+    addEmployee(1, S("张三"), QStringLiteral("01"));
+    RPostmove a = move(1, day(2024, 1, 1), QStringLiteral("A"), S("甲"));
+    RPostmove b = move(1, day(2025, 1, 1), QStringLiteral("B"), S("乙"));
+    QVERIFY(TPostmoveSet::StoreRecord(a));
+    QVERIFY(TPostmoveSet::StoreRecord(b));
+    QCOMPARE(presentPost(1), (QVariantList{QStringLiteral("B"), S("乙"), day(2025, 1, 1)}));
+
+    b.MoveDate = day(2023, 6, 1);
+    QVERIFY(TPostmoveSet::StoreRecord(b));
+    QCOMPARE(presentPost(1), (QVariantList{QStringLiteral("A"), S("甲"), day(2024, 1, 1)}));
+    // Dated after the other again, it is the present post again.
+    b.MoveDate = day(2025, 2, 1);
+    QVERIFY(TPostmoveSet::StoreRecord(b));
+    QCOMPARE(presentPost(1), (QVariantList{QStringLiteral("B"), S("乙"), day(2025, 2, 1)}));
 }
 
 void tst_RecordSets::vacationDaysCountTheFirstAndLastDay_data()

@@ -78,6 +78,7 @@ private slots:
     void printingUsesTheModulesReportGroups();
     void postMoveValidatesInOrderAndDeleteShowsTheNext();
     void vacationDeleteClosesAndClosingAsksAboutEdits();
+    void frameStartsEachMoveFromThePresentPost();
     void restrictedOperatorSeesOnlyVisibleDepartments_data() { addModuleRows(); }
     void restrictedOperatorSeesOnlyVisibleDepartments();
 
@@ -481,6 +482,45 @@ void tst_RecordWindows::vacationDeleteClosesAndClosingAsksAboutEdits()
     flushDeletes();
     QVERIFY(!guard);
     QCOMPARE(rows(list), 0);
+}
+
+void tst_RecordWindows::frameStartsEachMoveFromThePresentPost()
+{
+    for (const auto &[code, name] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"01", "总部"}, {"02", "分厂"}, {"03", "仓库"}})
+        insertRow(QStringLiteral("department"),
+            {{QStringLiteral("Code"), QString::fromLatin1(code)},
+                {QStringLiteral("Name"), S(name)}});
+    TEmpPostmoveFra frame;
+    REmployees zhang;
+    zhang.Employee = employee(1, S("张三"), QStringLiteral("01"));
+    frame.ShowEmployee(zhang);
+
+    struct Move
+    {
+        const char *dept;
+        const char *deptName;
+        const char *duty;
+    };
+    for (const Move &to : {Move{"02", "分厂", "主管"}, Move{"03", "仓库", "经理"}}) {
+        frame.Button1->click();
+        auto *editor = child<TPostmoveEditFrm>(&frame);
+        QVERIFY(editor);
+        editor->SetNewDepartment(QString::fromLatin1(to.dept), S(to.deptName));
+        editor->cmbDuty21->setEditText(S(to.duty));
+        editor->cmbMoveReason1->setEditText(S("工作需要"));
+        editor->OkBtn1->click();
+        flushDeletes();
+    }
+    TDataSet second;
+    TheDatabase->Fill(
+        second, QStringLiteral("select DeptId1, DeptName1, Duty1 from postmove where Id=2"));
+    QCOMPARE(second.RecordCount(), 1);
+    QCOMPARE(second.Fields(0)->AsString(), QStringLiteral("02"));
+    QCOMPARE(second.Fields(1)->AsString(), S("分厂"));
+    QCOMPARE(second.Fields(2)->AsString(), S("主管"));
+    QCOMPARE(presentPost(1).mid(0, 2), (QVariantList{QStringLiteral("03"), S("经理")}));
+    QCOMPARE(frame.Grid1->RowCount(), 2);
 }
 
 void tst_RecordWindows::restrictedOperatorSeesOnlyVisibleDepartments()
