@@ -13,6 +13,7 @@
 #include "MainActions.h"
 #include "Operator.h"
 #include "OperatorList.h"
+#include "OwnedWindows.h"
 #include "PasswordChanger.h"
 #include "PostmoveEditor.h"
 #include "PostmoveList.h"
@@ -353,6 +354,12 @@ void Tmain1Frm::keyPressEvent(QKeyEvent *event)
 
 void Tmain1Frm::closeEvent(QCloseEvent *event)
 {
+    // Closing the main window ends the program: every other window goes
+    // first, and one that keeps unsaved input open keeps the program open.
+    if (!CloseOtherWindows(this)) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         emit closed();

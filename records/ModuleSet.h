@@ -111,12 +111,12 @@ struct TModuleInfo
     int DeleteRight = -1;
     int FrameDeleteRight = -1;
     // The edit window's delete question, its delete failure, its save
-    // failure (an error box) and the question asked when it closes with
-    // unsaved edits; texts exactly as shown.
+    // failure (an error box) and the question asked when it closes, or Esc
+    // is pressed, with unsaved edits; texts exactly as shown.
     QString DeleteQuestion;
     QString DeleteFailed;
     QString SaveFailed;
-    QString CloseQuestion;
+    QString CloseQuestion = QStringLiteral("\r信息已修改, 是否保存?\t\t");
     // After a delete the edit window shows the next (else the previous)
     // record; without it, it closes.
     bool NeighbourAfterDelete = true;

@@ -111,7 +111,8 @@ TRecordEditFrm::TRecordEditFrm(const TModuleInfo &info, QWidget *parent)
     auto *cancel = new QAction(pnlEdit1);
     cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     cancel->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(cancel, &QAction::triggered, CancelBtn1, &QPushButton::click);
+    connect(
+        cancel, &QAction::triggered, this, [this] { RunUserAction([this] { EscapePressed(); }); });
     pnlEdit1->addAction(cancel);
 
     auto *layout = new QVBoxLayout(this);
@@ -252,8 +253,12 @@ bool TRecordEditFrm::saveEdits()
 
 void TRecordEditFrm::OkBtn1Click()
 {
-    if (!saveEdits())
-        return;
+    if (saveEdits())
+        finishSave();
+}
+
+void TRecordEditFrm::finishSave()
+{
     if (ViewVisible) {
         ViewCurrent();
     } else {
@@ -272,26 +277,45 @@ void TRecordEditFrm::CancelBtn1Click()
     close();
 }
 
-bool TRecordEditFrm::saveBeforeClose()
+void TRecordEditFrm::EscapePressed()
 {
+    if (EditsPending()) {
+        switch (askAboutEdits()) {
+        case TEditsAnswer::Keep:
+            return;
+        case TEditsAnswer::Saved:
+            finishSave();
+            return;
+        case TEditsAnswer::Drop:
+            break;
+        }
+    }
+    CancelBtn1Click();
+}
+
+TRecordEditFrm::TEditsAnswer TRecordEditFrm::askAboutEdits()
+{
+    const MessageButton answer = prompter().message(MessageKind::Confirmation,
+        messageCaption(MessageKind::Confirmation), m_info.CloseQuestion,
+        MessageButton::Yes | MessageButton::No | MessageButton::Cancel, MessageButton::Cancel);
+    if (answer == MessageButton::No)
+        return TEditsAnswer::Drop;
+    if (answer != MessageButton::Yes)
+        return TEditsAnswer::Keep;
+    // A refused or failed save has told the user why; the edits stay.
     bool saved = false;
     RunUserAction([&] { saved = saveEdits(); });
-    return saved;
+    return saved ? TEditsAnswer::Saved : TEditsAnswer::Keep;
 }
 
 void TRecordEditFrm::closeEvent(QCloseEvent *event)
 {
-    // Unsaved edits are not dropped without asking; "取消" and a finished
-    // save or delete close without the question.
-    if (!m_discard && !m_info.CloseQuestion.isEmpty() && EditsPending()) {
-        const MessageButton answer = prompter().message(MessageKind::Confirmation,
-            messageCaption(MessageKind::Confirmation), m_info.CloseQuestion,
-            MessageButton::Yes | MessageButton::No | MessageButton::Cancel, MessageButton::Cancel);
-        if (answer == MessageButton::Cancel
-            || (answer == MessageButton::Yes && !saveBeforeClose())) {
-            event->ignore();
-            return;
-        }
+    // Unsaved edits are not dropped without asking, however the window
+    // goes (its owner closing or the program quitting included); "取消" and
+    // a finished save or delete close without the question.
+    if (!m_discard && EditsPending() && askAboutEdits() == TEditsAnswer::Keep) {
+        event->ignore();
+        return;
     }
     m_discard = false;
     TWinFrm::closeEvent(event);

@@ -66,6 +66,8 @@ public:
     void PrintAction1Execute();
     void OkBtn1Click();
     void CancelBtn1Click();
+    // Esc while editing: "取消", but edits are not dropped without asking.
+    void EscapePressed();
 
 protected:
     enum class TPostResult { Invalid, Failed, Saved };
@@ -98,10 +100,16 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    enum class TEditsAnswer { Keep, Saved, Drop };
+
     QAction *addTool(const char *name, const char *caption, void (TRecordEditFrm::*handler)());
     // "确定" up to the save: right, checks, OnPost; true when it saved.
     bool saveEdits();
-    bool saveBeforeClose();
+    // After a save: the stored record read-only, or the window closes.
+    void finishSave();
+    // The module's question about unsaved edits: "是" saves (Keep when that
+    // fails), "否" drops them, "取消" keeps them.
+    TEditsAnswer askAboutEdits();
 
     const TModuleInfo &m_info;
     QFormLayout *m_viewForm;

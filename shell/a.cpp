@@ -1,6 +1,7 @@
 #include "a.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QWindow>
 
 #include "HelpBrowser.h"
+#include "OwnedWindows.h"
 
 namespace {
 
@@ -207,6 +209,15 @@ void TaFrm::mousePressEvent(QMouseEvent *event)
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void TaFrm::closeEvent(QCloseEvent *event)
+{
+    if (!CloseOwnedWindows(this)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 int RunModal(QDialog &dialog)

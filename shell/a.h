@@ -86,6 +86,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    // Closes the windows it owns first (CloseOwnedWindows); stays open when
+    // one of them does.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     TFormHelper m_helper;

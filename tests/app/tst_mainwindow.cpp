@@ -31,6 +31,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QUrlQuery>
@@ -76,6 +77,7 @@ private slots:
 
     void listWaitsForTheLoginAndFollowsTheOperator();
     void postMoveAndVacationStartFromTheCurrentEmployee();
+    void quittingAsksAboutUnsavedEditsEverywhere();
     void labelAndListChangesReachTheOpenWindow();
     void dismissedRowsAreColoured_data();
     void dismissedRowsAreColoured();
@@ -1128,6 +1130,55 @@ void tst_MainWindow::postMoveAndVacationStartFromTheCurrentEmployee()
     auto *leaves = w->findChild<TVacationListFrm *>();
     QVERIFY(leaves);
     QCOMPARE(leaves->Grid1->RowCount(), 1);
+}
+
+void tst_MainWindow::quittingAsksAboutUnsavedEditsEverywhere()
+{
+    addStaff();
+    auto w = window();
+    w->show();
+    QVERIFY(moveTo(*w, QStringLiteral("张三")));
+    QSignalSpy closed(w.get(), &Tmain1Frm::closed);
+    // A move typed in from the main window, and a vacation typed in from a
+    // list opened there.
+    w->PostmoveAction1->trigger();
+    QPointer<TPostmoveEditFrm> move = w->findChild<TPostmoveEditFrm *>();
+    QVERIFY(move);
+    move->cmbMoveReason1->setEditText(QStringLiteral("工作需要"));
+    w->VocationListAction1->trigger();
+    QPointer<TVacationListFrm> list = w->findChild<TVacationListFrm *>();
+    QVERIFY(list);
+    QPointer<TVacationEditFrm> leave = list->CreateEditor();
+    leave->NewFor(w->EmployeeSet()->ReadEmployee());
+    leave->cmbTyp1->setEditText(QStringLiteral("年假"));
+    leave->show();
+
+    // 取消 on the first question: the program goes on as it was.
+    m_prompter->answer(MessageButton::Cancel);
+    w->CloseAction1->trigger();
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("\r调职信息已修改, 是否保存?\t\t")});
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(w->isVisible());
+    QVERIFY(move && move->isVisible() && list && list->isVisible() && leave && leave->isVisible());
+
+    // 否 for the move, 取消 for the vacation: the list and the main window stay.
+    m_prompter->clear();
+    m_prompter->answer(MessageButton::No);
+    m_prompter->answer(MessageButton::Cancel);
+    QVERIFY(!w->close());
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("\r休假信息已修改, 是否保存?\t\t"));
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(w->isVisible() && list && list->isVisible() && leave && leave->isVisible());
+    QVERIFY(!move || !move->isVisible());
+
+    // 是 stores the vacation, and the program ends.
+    m_prompter->answer(MessageButton::Yes);
+    QVERIFY(w->close());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from vacation where EmpId=1")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from postmove")), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!list && !leave && !move);
 }
 
 QTEST_MAIN(tst_MainWindow)

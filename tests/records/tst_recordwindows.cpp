@@ -14,6 +14,7 @@
 #include "qmProj.h"
 #include "qmRep.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -51,6 +52,23 @@ int rows(TRecordListFrm &list)
     return list.Grid1->RowCount();
 }
 
+// The approver's box, which every module's edit panel offers.
+QComboBox *approverBox(TRecordEditFrm &editor)
+{
+    return editor.findChild<QComboBox *>(QStringLiteral("cmbSanctionman1"));
+}
+
+void changeApprover(TRecordEditFrm &editor, const QString &name)
+{
+    approverBox(editor)->setEditText(name);
+}
+
+int stored(const QString &table, const QString &approver)
+{
+    return count(QStringLiteral("select count(*) from %1 where Sanctionman=:S").arg(table),
+        {MakeParameter(QStringLiteral("S"), approver)});
+}
+
 } // namespace
 
 class tst_RecordWindows : public QObject
@@ -78,6 +96,11 @@ private slots:
     void printingUsesTheModulesReportGroups();
     void postMoveValidatesInOrderAndDeleteShowsTheNext();
     void vacationDeleteClosesAndClosingAsksAboutEdits();
+    void closingAListAsksAboutEachChangedEditWindow_data();
+    void closingAListAsksAboutEachChangedEditWindow();
+    void closingAProfileWindowAsksAboutItsPagesEditWindows();
+    void escapeAsksBeforeDroppingEdits_data() { addModuleRows(); }
+    void escapeAsksBeforeDroppingEdits();
     void frameStartsEachMoveFromThePresentPost();
     void restrictedOperatorSeesOnlyVisibleDepartments_data() { addModuleRows(); }
     void restrictedOperatorSeesOnlyVisibleDepartments();
@@ -482,6 +505,139 @@ void tst_RecordWindows::vacationDeleteClosesAndClosingAsksAboutEdits()
     flushDeletes();
     QVERIFY(!guard);
     QCOMPARE(rows(list), 0);
+}
+
+void tst_RecordWindows::closingAListAsksAboutEachChangedEditWindow_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<int>("answerRow");
+    for (const char *module : {"postmove", "vacation"}) {
+        const QString name = QLatin1String(module);
+        QTest::newRow(qPrintable(name + QStringLiteral(" yes saves")))
+            << name << int(MessageButton::Yes);
+        QTest::newRow(qPrintable(name + QStringLiteral(" no drops")))
+            << name << int(MessageButton::No);
+        QTest::newRow(qPrintable(name + QStringLiteral(" cancel keeps both")))
+            << name << int(MessageButton::Cancel);
+    }
+}
+
+void tst_RecordWindows::closingAListAsksAboutEachChangedEditWindow()
+{
+    QFETCH(int, answerRow);
+    const auto answer = MessageButton(answerRow);
+    forModule([this, answer](auto m) {
+        using M = decltype(m);
+        const QString table = M::spec().Writes.table;
+        QPointer<typename M::List> list = new typename M::List;
+        list->show();
+        // One edit window with a new record typed in, one only viewing.
+        QPointer<typename M::Edit> changed = list->CreateEditor();
+        changed->NewFor(employee(1, S("张三"), QStringLiteral("01")));
+        M::fill(*changed);
+        changeApprover(*changed, S("王总"));
+        changed->show();
+        typename M::R other = M::sample(2);
+        QVERIFY(M::spec().StoreRecord(other));
+        QPointer<typename M::Edit> viewing = list->CreateEditor();
+        viewing->ShowView(other);
+        viewing->show();
+
+        m_prompter->answer(answer);
+        const bool closed = list->close();
+        flushDeletes();
+        QCOMPARE(m_prompter->texts(), QStringList{M::spec().CloseQuestion});
+        QCOMPARE(stored(table, S("王总")), answer == MessageButton::Yes ? 1 : 0);
+        if (answer == MessageButton::Cancel) {
+            QVERIFY(!closed);
+            QVERIFY(list && list->isVisible());
+            QVERIFY(changed && changed->isVisible() && !changed->Viewing());
+            QCOMPARE(changed->Collect().Sanctionman, S("王总"));
+            delete list;
+        } else {
+            QVERIFY(closed);
+            QVERIFY(!list);
+            QVERIFY(!changed);
+            QVERIFY(!viewing);
+        }
+    });
+}
+
+void tst_RecordWindows::closingAProfileWindowAsksAboutItsPagesEditWindows()
+{
+    // The profile window owns its pages, and through them their edit windows.
+    auto *profile = new TaFrm;
+    QPointer<TaFrm> guard(profile);
+    auto *frame = new TEmpVacationFra(profile);
+    REmployees zhang;
+    zhang.Employee = employee(1, S("张三"), QStringLiteral("01"));
+    frame->ShowEmployee(zhang);
+    profile->show();
+    frame->Button1->click();
+    QPointer<TVacationEditFrm> editor = profile->findChild<TVacationEditFrm *>();
+    QVERIFY(editor);
+    editor->cmbTyp1->setEditText(S("病假"));
+
+    m_prompter->answer(MessageButton::Cancel);
+    QVERIFY(!profile->close());
+    QVERIFY(profile->isVisible() && editor && editor->isVisible());
+    QCOMPARE(m_prompter->lastText(), S("\r休假信息已修改, 是否保存?\t\t"));
+
+    m_prompter->answer(MessageButton::No);
+    QVERIFY(profile->close());
+    QVERIFY(!editor || !editor->isVisible());
+    delete guard.data();
+    QCOMPARE(count(QStringLiteral("select count(*) from vacation")), 0);
+}
+
+void tst_RecordWindows::escapeAsksBeforeDroppingEdits()
+{
+    forModule([this](auto m) {
+        using M = decltype(m);
+        const QString table = M::spec().Writes.table;
+        typename M::R record = M::sample(1);
+        QVERIFY(M::spec().StoreRecord(record));
+        typename M::List list;
+        auto *editor = list.CreateEditor();
+        editor->ShowView(record);
+        editor->show();
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        // Esc typed where the user types.
+        auto escape = [editor] {
+            QComboBox *box = approverBox(*editor);
+            box->setFocus();
+            QTest::keyClick(box->lineEdit(), Qt::Key_Escape);
+        };
+
+        // Nothing changed: Esc goes back to the record without a question.
+        editor->EditAction1->trigger();
+        escape();
+        QVERIFY(editor->Viewing());
+        QVERIFY(m_prompter->shown().isEmpty());
+
+        struct Step
+        {
+            MessageButton answer;
+            bool viewing;
+            int saved;
+        };
+        // 取消 keeps the edits, 否 drops them, 是 stores them.
+        const Step steps[] = {{MessageButton::Cancel, false, 0}, {MessageButton::No, true, 0},
+            {MessageButton::Yes, true, 1}};
+        for (const Step &step : steps) {
+            if (editor->Viewing())
+                editor->EditAction1->trigger();
+            changeApprover(*editor, S("王总"));
+            m_prompter->clear();
+            m_prompter->answer(step.answer);
+            escape();
+            QCOMPARE(m_prompter->lastText(), M::spec().CloseQuestion);
+            QCOMPARE(editor->Viewing(), step.viewing);
+            QCOMPARE(stored(table, S("王总")), step.saved);
+        }
+        QCOMPARE(editor->Record().Sanctionman, S("王总"));
+    });
 }
 
 void tst_RecordWindows::frameStartsEachMoveFromThePresentPost()
