@@ -314,6 +314,7 @@ void TDataSet::resetColumns()
     for (const auto &f : m_fields)
         m_columns.push_back(std::make_unique<Column>(f->Kind()));
     m_order.clear();
+    dropFilter();
     m_physicalRows = 0;
     m_current = 0;
     m_bof = m_eof = true;
@@ -333,6 +334,7 @@ void TDataSet::Close()
         return;
     m_columns.clear();
     m_order.clear();
+    dropFilter();
     m_physicalRows = 0;
     m_current = 0;
     m_buffer.clear();
@@ -417,23 +419,97 @@ bool TDataSet::Locate(const QString &fieldName, const QVariant &value)
     const TField *field = FieldByName(fieldName);
     const int f = field->Index();
     const bool text = value.typeId() == QMetaType::QString;
-    for (int row = 0; row < RecordCount(); ++row) {
-        const QVariant v = storedValue(m_order[row], f);
-        bool equal;
+    auto matches = [&](int physical) {
+        const QVariant v = storedValue(physical, f);
         if (text)
-            equal = v.toString().compare(value.toString(), Qt::CaseInsensitive) == 0;
-        else if (!v.isValid() || !value.isValid())
-            equal = !v.isValid() && !value.isValid();
-        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-            equal = v.toLongLong() == value.toLongLong();
-        else
-            equal = v == value;
-        if (equal) {
+            return v.toString().compare(value.toString(), Qt::CaseInsensitive) == 0;
+        if (!v.isValid() || !value.isValid())
+            return !v.isValid() && !value.isValid();
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            return v.toLongLong() == value.toLongLong();
+        return v == value;
+    };
+    for (int row = 0; row < RecordCount(); ++row) {
+        if (matches(m_order[row])) {
             SetCurrentRow(row);
             return true;
         }
     }
+    // A row the filter hides is still the caller's row: a save that did not
+    // find it would append a second copy of it.
+    for (int physical : std::as_const(m_allRows)) {
+        if (matches(physical)) {
+            SetCurrentRow(showHiddenRow(physical));
+            return true;
+        }
+    }
     return false;
+}
+
+int TDataSet::showHiddenRow(int physical)
+{
+    QVector<bool> shown(m_physicalRows, false);
+    for (int p : std::as_const(m_order))
+        shown[p] = true;
+    int row = 0;
+    for (int p : std::as_const(m_allRows)) {
+        if (p == physical)
+            break;
+        if (shown[p])
+            ++row;
+    }
+    if (IsEditing())
+        Post();
+    m_order.insert(row, physical);
+    if (row <= m_current && m_order.size() > 1)
+        ++m_current;
+    emit rowInserted(row);
+    return row;
+}
+
+QString TDataSet::FilterField() const
+{
+    return Filtered() ? Fields(m_filterField)->FieldName() : QString();
+}
+
+void TDataSet::dropFilter()
+{
+    m_allRows.clear();
+    m_filterField = -1;
+    m_filterKeyword.clear();
+}
+
+void TDataSet::SetFilter(const QString &fieldName, const QString &keyword)
+{
+    if (keyword.isEmpty()) {
+        if (!Filtered())
+            return;
+        if (IsEditing())
+            Post();
+        const int physical = m_order.isEmpty() ? -1 : m_order[m_current];
+        m_order = m_allRows;
+        dropFilter();
+        m_current = std::max(0, static_cast<int>(m_order.indexOf(physical)));
+    } else {
+        const int field = FieldByName(fieldName)->Index();
+        requireBrowse("SetFilter");
+        if (IsEditing())
+            Post();
+        const int physical = m_order.isEmpty() ? -1 : m_order[m_current];
+        if (!Filtered())
+            m_allRows = m_order;
+        m_filterField = field;
+        m_filterKeyword = keyword;
+        m_order.clear();
+        for (int p : std::as_const(m_allRows))
+            if (physicalDisplayText(p, field).contains(keyword, Qt::CaseInsensitive))
+                m_order.append(p);
+        m_current = std::max(0, static_cast<int>(m_order.indexOf(physical)));
+    }
+    m_bof = m_order.isEmpty();
+    m_eof = m_order.isEmpty();
+    emit filterChanged();
+    emit currentRowChanged(CurrentRow());
 }
 
 void TDataSet::Edit()
@@ -482,6 +558,8 @@ void TDataSet::Post()
     for (int f = 0; f < FieldCount(); ++f)
         storeValue(physical, f, m_buffer[f]);
     m_order.append(physical);
+    if (Filtered())
+        m_allRows.append(physical);
     m_current = RecordCount() - 1;
     m_bof = m_eof = false;
     m_state = State::Browse;
@@ -506,6 +584,8 @@ void TDataSet::Delete()
     if (m_order.isEmpty())
         return;
     const int row = m_current;
+    if (Filtered())
+        m_allRows.removeOne(m_order[row]);
     m_order.remove(row);
     if (m_current >= RecordCount())
         m_current = std::max(0, RecordCount() - 1);
@@ -526,7 +606,11 @@ QVariant TDataSet::ValueAt(int row, int field) const
 
 QString TDataSet::DisplayTextAt(int row, int field) const
 {
-    const int physical = m_order[row];
+    return physicalDisplayText(m_order[row], field);
+}
+
+QString TDataSet::physicalDisplayText(int physical, int field) const
+{
     if (valueIsNull(physical, field))
         return QString();
     const Column &c = *m_columns[static_cast<size_t>(field)];
@@ -556,7 +640,7 @@ QString TDataSet::DisplayTextAt(int row, int field) const
 
 qint64 TDataSet::MemoryBytes() const
 {
-    qint64 total = m_order.capacity() * static_cast<qint64>(sizeof(int));
+    qint64 total = (m_order.capacity() + m_allRows.capacity()) * static_cast<qint64>(sizeof(int));
     for (const auto &c : m_columns)
         total += c->memoryBytes();
     return total;
@@ -709,7 +793,7 @@ void TDataSet::setBufferValue(int field, const QVariant &value)
 
 void TDataSet::Sort(const QVector<SortKey> &keys)
 {
-    if (m_order.size() < 2)
+    if (UnfilteredCount() < 2)
         return;
     if (IsEditing())
         Post();
@@ -717,7 +801,8 @@ void TDataSet::Sort(const QVector<SortKey> &keys)
     if (keys.isEmpty()) {
         // No keys: the order the rows were loaded and appended in.
         std::sort(m_order.begin(), m_order.end());
-        m_current = static_cast<int>(m_order.indexOf(currentPhysical));
+        std::sort(m_allRows.begin(), m_allRows.end());
+        m_current = std::max(0, static_cast<int>(m_order.indexOf(currentPhysical)));
         emit dataReset();
         return;
     }
@@ -778,6 +863,8 @@ void TDataSet::Sort(const QVector<SortKey> &keys)
         return false;
     };
     std::stable_sort(m_order.begin(), m_order.end(), compare);
+    // The hidden rows take their place too, so ending the filter keeps the sort.
+    std::stable_sort(m_allRows.begin(), m_allRows.end(), compare);
     if (currentPhysical >= 0)
         m_current = static_cast<int>(m_order.indexOf(currentPhysical));
     emit dataReset();

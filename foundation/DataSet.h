@@ -149,6 +149,22 @@ public:
     // Bytes held by the cached values (for measuring, not for logic).
     qint64 MemoryBytes() const;
 
+    // A row filter beside the sort, in memory: only the rows whose field's
+    // display text contains keyword (letter case ignored, every character
+    // taken literally) are shown, counted and walked. An empty keyword shows
+    // every row again. Rows edited or appended while the filter is on stay
+    // shown until it is set again, and Locate shows a hidden row it finds,
+    // so a row being saved is never lost from view or duplicated. Reopening
+    // or closing the set ends the filter, as it ends the sort.
+    void SetFilter(const QString &fieldName, const QString &keyword);
+    void ClearFilter() { SetFilter(QString(), QString()); }
+    bool Filtered() const { return m_filterField >= 0; }
+    // The filtered field's name and the keyword; empty while not filtered.
+    QString FilterField() const;
+    QString FilterKeyword() const { return m_filterKeyword; }
+    // Rows held, shown or hidden by the filter.
+    int UnfilteredCount() const { return Filtered() ? m_allRows.size() : m_order.size(); }
+
     // Reorders the rows by the given fields; stable.
     struct SortKey
     {
@@ -163,6 +179,9 @@ public:
 
 signals:
     void dataReset();
+    // Rows were hidden or shown by the filter; the rows' values and the sort
+    // are unchanged.
+    void filterChanged();
     void rowChanged(int row);
     void rowInserted(int row);
     void rowRemoved(int row);
@@ -177,6 +196,9 @@ private:
     QVariant storedValue(int physical, int field) const;
     void storeValue(int physical, int field, const QVariant &value);
     int appendPhysicalRow();
+    QString physicalDisplayText(int physical, int field) const;
+    void dropFilter();
+    int showHiddenRow(int physical);
     QVariant currentValue(int field) const;
     void setBufferValue(int field, const QVariant &value);
     void requireBrowse(const char *operation) const;
@@ -185,6 +207,10 @@ private:
     std::vector<std::unique_ptr<TField>> m_fields;
     std::vector<std::unique_ptr<Column>> m_columns;
     QVector<int> m_order;
+    // While filtered: every row in the current order, m_order the shown ones.
+    QVector<int> m_allRows;
+    int m_filterField = -1;
+    QString m_filterKeyword;
     int m_physicalRows = 0;
     int m_current = 0;
     bool m_bof = true;

@@ -27,9 +27,12 @@ void TRecordSetModel::setDataSet(TDataSet *set)
 void TRecordSetModel::connectSet()
 {
     connect(m_set, &TDataSet::dataReset, this, &TRecordSetModel::refreshColumns);
-    connect(m_set, &TDataSet::rowChanged, this, [this](int row) {
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    connect(m_set, &TDataSet::filterChanged, this, [this] {
+        beginResetModel();
+        endResetModel();
     });
+    connect(m_set, &TDataSet::rowChanged, this,
+        [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
     connect(m_set, &TDataSet::rowInserted, this, [this](int row) {
         beginInsertRows(QModelIndex(), row, row);
         endInsertRows();
@@ -82,7 +85,8 @@ int TRecordSetModel::columnCount(const QModelIndex &parent) const
 
 QVariant TRecordSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !m_set || index.row() >= rowCount() || index.column() >= m_columns.size())
+    if (!index.isValid() || !m_set || index.row() >= rowCount()
+        || index.column() >= m_columns.size())
         return QVariant();
     const int field = m_columns[index.column()];
     switch (role) {
