@@ -36,8 +36,6 @@ bool &progressShown()
     return shown;
 }
 
-// Lists shorter than this finish before a dialog would be worth showing.
-constexpr int progressThreshold = 2000;
 constexpr int progressStep = 500;
 
 // The set's field index of each column; -1 for a name the set lacks, which
@@ -84,8 +82,8 @@ QString xlsxError(lxw_error error, const QString &path)
 class DialogProgress : public TExportProgress
 {
 public:
-    DialogProgress(QWidget *parent, int total)
-        : m_dialog(QStringLiteral("正在导出..."), QStringLiteral("取消"), 0, total, parent)
+    DialogProgress(QWidget *parent, int total, const QString &label)
+        : m_dialog(label, QStringLiteral("取消"), 0, total, parent)
     {
         m_dialog.setWindowTitle(QStringLiteral("导出"));
         m_dialog.setWindowModality(Qt::WindowModal);
@@ -253,6 +251,69 @@ bool WriteHtml(const QString &path, const TDataSet &set, const TExportColumns &c
     return true;
 }
 
+QString DelimitedField(const QString &text, QChar separator)
+{
+    const bool quoted = text.contains(separator) || text.contains(QLatin1Char('"'))
+        || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    if (!quoted)
+        return text;
+    QString doubled = text;
+    doubled.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+bool WriteDelimited(const QString &path, const TDataSet &set, const TExportColumns &columns,
+    QChar separator, TExportProgress *progress)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw QmError(QStringLiteral("导出文件写入失败: %1\r\n%2").arg(file.errorString(), path));
+    QByteArray chunk("\xEF\xBB\xBF");
+    auto flush = [&] {
+        if (file.write(chunk) != chunk.size())
+            throw QmError(
+                QStringLiteral("导出文件写入失败: %1\r\n%2").arg(file.errorString(), path));
+        chunk.clear();
+    };
+    QString line;
+    auto endLine = [&] {
+        line += QLatin1String("\r\n");
+        chunk += line.toUtf8();
+        line.clear();
+    };
+    for (const TExportColumn &c : columns)
+        line += DelimitedField(c.Caption, separator) + separator;
+    endLine();
+
+    const QVector<int> fields = fieldIndexes(set, columns);
+    const int rows = set.Active() ? set.RecordCount() : 0;
+    for (int r = 0; r < rows; ++r) {
+        if (r % progressStep == 0) {
+            if (!reportProgress(progress, r, rows)) {
+                file.cancelWriting();
+                return false;
+            }
+            flush();
+        }
+        for (int field : fields)
+            line += DelimitedField(cellText(set, r, field), separator) + separator;
+        endLine();
+    }
+    flush();
+    if (!file.commit())
+        throw QmError(QStringLiteral("导出文件写入失败: %1\r\n%2").arg(file.errorString(), path));
+    reportProgress(progress, rows, rows);
+    return true;
+}
+
+std::unique_ptr<TExportProgress> MakeProgress(
+    QWidget *parent, int total, const QString &label, int minimumRows)
+{
+    if (!progressShown() || total < minimumRows)
+        return nullptr;
+    return std::make_unique<DialogProgress>(parent, total, label);
+}
+
 SaveFileAsker SetSaveFileAsker(SaveFileAsker asker)
 {
     SaveFileAsker previous = saveFileAsker();
@@ -273,7 +334,7 @@ QString AskSaveFileName(QWidget *parent, const QString &filter, const QString &d
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().first();
     }
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+    if (!path.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + defaultSuffix;
     return path;
 }
@@ -308,10 +369,8 @@ bool RunExport(QWidget *parent, Format format, const TDataSet &set, const TExpor
     if (path.isEmpty())
         return false;
 
-    const int rows = set.Active() ? set.RecordCount() : 0;
-    std::unique_ptr<DialogProgress> progress;
-    if (progressShown() && rows >= progressThreshold)
-        progress = std::make_unique<DialogProgress>(parent, rows);
+    std::unique_ptr<TExportProgress> progress
+        = MakeProgress(parent, set.Active() ? set.RecordCount() : 0);
     const bool written = xlsx ? WriteXlsx(path, set, columns, progress.get())
                               : WriteHtml(path, set, columns, progress.get());
     progress.reset();

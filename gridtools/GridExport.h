@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 class QWidget;
 class TDataSet;
@@ -46,6 +47,16 @@ bool WriteHtml(const QString &path, const TDataSet &set, const TExportColumns &c
 
 QString HtmlEscape(const QString &text);
 
+// Separated text (tab or comma): a header line of captions, then one line
+// per record, each field followed by the separator, lines ending in CR LF.
+// UTF-8 with a byte-order mark, so spreadsheet programs read Chinese right;
+// a field holding the separator, a quote or a line break is quoted, its
+// quotes doubled, so every line reads back as the same fields.
+bool WriteDelimited(const QString &path, const TDataSet &set, const TExportColumns &columns,
+    QChar separator, TExportProgress *progress = nullptr);
+// One field as WriteDelimited writes it.
+QString DelimitedField(const QString &text, QChar separator);
+
 // The save dialog, replaceable for tests: returns the chosen path or an empty
 // text when cancelled. Filters are in Qt's form ("网页文件 (*.htm *.html)").
 using SaveFileAsker
@@ -62,6 +73,11 @@ bool OpenFile(const QString &path);
 
 // Whether long exports show a progress dialog (on by default).
 void SetProgressShown(bool shown);
+// A cancellable progress dialog for work on total rows, or nullptr when
+// there are fewer than minimumRows or progress is not shown. The dialog
+// appears only once the work has taken a moment.
+std::unique_ptr<TExportProgress> MakeProgress(QWidget *parent, int total,
+    const QString &label = QStringLiteral("正在导出..."), int minimumRows = 2000);
 
 // The whole export command: asks for the file, writes it (with a cancellable
 // progress dialog for long lists) and then asks openQuestion; on yes opens

@@ -174,49 +174,56 @@ void RefreshDataControls(TDataSet *set)
         emit hub->refreshRequested();
 }
 
-void WriteTextToField(TField *field, const QString &text)
+QVariant FieldValueFromText(const TField *field, const QString &text)
 {
     const QString trimmed = text.trimmed();
     switch (field->Kind()) {
     case FieldKind::Integer: {
-        if (trimmed.isEmpty()) {
-            field->Clear();
-            return;
-        }
+        if (trimmed.isEmpty())
+            return QVariant();
         bool ok = false;
         const int value = trimmed.toInt(&ok);
         if (!ok)
             throw QmError(QmText::NotAnInteger(text));
-        field->SetAsInteger(value);
-        return;
+        return value;
     }
     case FieldKind::Float: {
-        if (trimmed.isEmpty()) {
-            field->Clear();
-            return;
-        }
+        if (trimmed.isEmpty())
+            return QVariant();
         bool ok = false;
         const double value = trimmed.toDouble(&ok);
         if (!ok || !std::isfinite(value))
             throw QmError(QmText::NotANumber(text));
-        field->SetAsFloat(value);
-        return;
+        return value;
     }
     case FieldKind::DateTime: {
-        if (trimmed.isEmpty()) {
-            field->Clear();
-            return;
-        }
+        if (trimmed.isEmpty())
+            return QVariant();
         QDateTime value;
         if (!QmText::ParseDateTime(trimmed, &value))
             throw QmError(QmText::NotADate(text));
-        field->SetAsDateTime(value);
-        return;
+        return value;
+    }
+    case FieldKind::Boolean: {
+        // Any other text would read as true.
+        if (trimmed.isEmpty())
+            return QVariant();
+        for (const char *yes : {"是", "true", "1"})
+            if (trimmed.compare(QString::fromUtf8(yes), Qt::CaseInsensitive) == 0)
+                return true;
+        for (const char *no : {"否", "false", "0"})
+            if (trimmed.compare(QString::fromUtf8(no), Qt::CaseInsensitive) == 0)
+                return false;
+        throw QmError(QStringLiteral("\"%1\" 不是有效的是/否值, 请输入 是 或 否.").arg(text));
     }
     default:
-        field->SetAsString(text);
-        return;
+        return text;
     }
+}
+
+void WriteTextToField(TField *field, const QString &text)
+{
+    field->SetValue(FieldValueFromText(field, text));
 }
 
 // ---------------------------------------------------------------- TqmDBEdit

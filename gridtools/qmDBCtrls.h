@@ -63,8 +63,10 @@ private:
 // Shows the current values again in every control bound to the set.
 void RefreshDataControls(TDataSet *set);
 
-// Writes a text into a field by the field's kind: an empty text is null for
-// numbers and dates; a text that is no number or date raises QmError.
+// A text as a value of the field's kind: an empty text is null for numbers,
+// dates and yes/no fields; a text that is none of these raises QmError.
+QVariant FieldValueFromText(const TField *field, const QString &text);
+// Writes a text into a field by the field's kind (FieldValueFromText).
 void WriteTextToField(TField *field, const QString &text);
 
 // A bound one-line edit. Numeric fields accept only a number's characters,

@@ -1,7 +1,9 @@
 #include "qmDBGrids.h"
 
+#include "DataExporter.h"
 #include "DataSet.h"
 #include "Error.h"
+#include "FltrDlg.h"
 #include "GridExport.h"
 #include "Operator.h"
 #include "Sort.h"
@@ -282,10 +284,12 @@ TqmGridBase::TqmGridBase(QWidget *parent)
 
     m_footer = new TGridFooter(this);
     m_footer->hide();
+    m_filterBar = new TFilterBar(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_view, 1);
+    layout->addWidget(m_filterBar);
     layout->addWidget(m_footer);
 
     auto makeAction = [this](const char *name, const QString &caption) {
@@ -299,21 +303,37 @@ TqmGridBase::TqmGridBase(QWidget *parent)
     ActionExport2Html = makeAction("ActionExport2Html", QStringLiteral("导出到Html网页文件"));
     ActionColVisible = makeAction("ActionColVisible", QStringLiteral("列选择"));
     ActionTableStyleSave = makeAction("ActionTableStyleSave", QStringLiteral("保存表格样式"));
+    ActionFilter = makeAction("ActionFilter", QStringLiteral("过滤"));
+    ActionBatchUpdate = makeAction("ActionBatchUpdate", QStringLiteral("批量修改"));
     connect(ActionSort, &QAction::triggered, this, &TqmGridBase::SortClick);
     connect(ActionColVisible, &QAction::triggered, this, &TqmGridBase::PickColumnsClick);
     connect(ActionTableStyleSave, &QAction::triggered, this, &TqmGridBase::SaveLayoutClick);
     connect(ActionExport2Excel, &QAction::triggered, this, &TqmGridBase::SaveToExcelClick);
     connect(ActionExport2Html, &QAction::triggered, this, &TqmGridBase::SaveToHtmlClick);
+    connect(ActionExport, &QAction::triggered, this, &TqmGridBase::ExportClick);
+    connect(ActionFilter, &QAction::triggered, this, &TqmGridBase::FilterClick);
+    connect(ActionBatchUpdate, &QAction::triggered, this, &TqmGridBase::BatchUpdateClick);
 
     m_popup = new TqmPopupMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenuQm"));
     m_popup->AddActionItem(ActionSort);
+    m_popup->AddActionItem(ActionFilter);
     m_popup->AddSeparator();
     m_popup->AddActionItem(ActionColVisible);
     m_popup->AddActionItem(ActionTableStyleSave);
     m_popup->AddSeparator();
     m_popup->AddActionItem(ActionExport2Excel);
     m_popup->AddActionItem(ActionExport2Html);
+    // The menu's own item, so that tool bars keep the action's short caption.
+    auto *wizard = new QAction(QStringLiteral("导出..."), m_popup);
+    wizard->setObjectName(QStringLiteral("ExportItem1"));
+    connect(wizard, &QAction::triggered, ActionExport, &QAction::trigger);
+    m_popup->AddActionItem(wizard);
+    m_popup->AddSeparator();
+    // Only the owner of the rows can store them; without its handler the
+    // command could only refuse.
+    m_batchItem = m_popup->AddActionItem(ActionBatchUpdate);
+    m_batchItem->setVisible(false);
     connect(m_view, &QWidget::customContextMenuRequested, this,
         [this](const QPoint &pos) { m_popup->popup(m_view->viewport()->mapToGlobal(pos)); });
 
@@ -367,6 +387,7 @@ void TqmGridBase::SetDataSet(TDataSet *set)
     if (TDataSet *old = DataSet())
         disconnect(old, nullptr, this, nullptr);
     m_model->SetDataSet(set);
+    m_filterBar->SetDataSet(set);
     if (set)
         connect(set, &TDataSet::currentRowChanged, this, [this] {
             if (!m_syncing)
@@ -636,6 +657,20 @@ int TqmGridBase::RowCount() const
     return m_model->rowCount();
 }
 
+QVector<int> TqmGridBase::SelectedRows() const
+{
+    QVector<int> rows;
+    for (const QItemSelectionRange &range : m_view->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows << row;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const TDataSet *set = DataSet();
+    if (rows.isEmpty() && set && set->Active() && !set->IsEmpty())
+        rows << set->CurrentRow();
+    return rows;
+}
+
 int TqmGridBase::SelectedCount() const
 {
     // Ranges may cover the same rows in different columns; count each row once.
@@ -771,8 +806,96 @@ void TqmGridBase::ExportClick()
 {
     runCommand([this] {
         TheOperator->CheckRight(RightExport, true);
-        if (CheckDataSetOpen())
-            RunExportWizard();
+        if (!CheckDataSetOpen())
+            return;
+        TDataExporterFrm frm(this, DataSet());
+        QStringList shown;
+        for (const TGridColumnState &column : std::as_const(m_states))
+            if (column.Visible)
+                shown << column.FieldName;
+        frm.SetChosenFields(shown);
+        RunModal(frm);
+    });
+}
+
+void TqmGridBase::FilterClick()
+{
+    runCommand([this] {
+        if (!CheckDataSetOpen())
+            return;
+        TFltrDlgFrm frm(this, DataSet());
+        RunModal(frm);
+    });
+}
+
+void TqmGridBase::SetBatchHandler(TBatchHandler handler)
+{
+    m_batch = std::move(handler);
+    ActionBatchUpdate->setVisible(static_cast<bool>(m_batch));
+}
+
+void TqmGridBase::BatchUpdateClick()
+{
+    runCommand([this] {
+        if (!DataSet()) {
+            ShowInfo(BatchRefusal(true));
+            return;
+        }
+        if (!m_batch) {
+            ShowInfo(BatchRefusal(false));
+            return;
+        }
+        if (!CheckDataSetOpen())
+            return;
+        if (m_batch.CheckRight)
+            m_batch.CheckRight();
+        TDataSet *set = DataSet();
+        const QVector<int> rows = SelectedRows();
+        if (rows.isEmpty()) {
+            ShowInfo(QStringLiteral("请先选择要修改的记录."));
+            return;
+        }
+        // The shown columns, in the order the user sees them.
+        QList<const TField *> fields;
+        for (int i = 0; i < m_states.size(); ++i) {
+            const TField *field = m_states[i].Visible ? ColumnField(i) : nullptr;
+            if (field && !fields.contains(field)
+                && (!m_batch.CanModify || m_batch.CanModify(*field)))
+                fields << field;
+        }
+        if (fields.isEmpty()) {
+            ShowInfo(QStringLiteral("该列表中没有可以批量修改的项目."));
+            return;
+        }
+        TBatchUpdateFrm frm(this);
+        frm.SetItems(fields);
+        const QModelIndex current = m_view->currentIndex();
+        if (current.isValid())
+            frm.SetItemIndex(
+                static_cast<int>(fields.indexOf(m_model->ColumnField(current.column()))));
+        if (RunModal(frm) != QDialog::Accepted)
+            return;
+
+        auto rowName = [this, set](int row) {
+            for (int i = 0; i < m_states.size(); ++i)
+                if (m_states[i].Visible)
+                    if (const TField *field = ColumnField(i))
+                        return set->DisplayTextAt(row, field->Index());
+            return QString();
+        };
+        const std::unique_ptr<TExportProgress> progress = GridExport::MakeProgress(
+            this, static_cast<int>(rows.size()), QStringLiteral("正在修改..."), 200);
+        bool done = false;
+        {
+            // The selection stays as the user made it while the rows are visited.
+            QScopedValueRollback<bool> guard(m_syncing, true);
+            done = BatchUpdate::Run(*set, rows, frm.ItemField(), frm.Value(), m_batch.BatchProc,
+                m_batch.RowName ? m_batch.RowName : std::function<QString(int)>(rowName),
+                progress.get());
+        }
+        syncViewToSet();
+        if (done)
+            ShowInfo(QStringLiteral("已修改 %1 条记录.").arg(rows.size()));
     });
 }
 
@@ -888,7 +1011,7 @@ TqmGridcx::TqmGridcx(QWidget *parent)
     : TqmGridBase(parent)
 {
     setObjectName(QStringLiteral("qmGridcx"));
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->horizontalHeader()->setSectionsClickable(false);
     m_view->verticalHeader()->setMinimumWidth(30);
@@ -943,6 +1066,13 @@ QString TqmGridcx::ExportQuestion(int records) const
     return QStringLiteral("\r\n导出成功, 共 %1 条记录,是否现在就打开?    ").arg(records);
 }
 
+QString TqmGridcx::BatchRefusal(bool noDataSet) const
+{
+    return noDataSet
+        ? QStringLiteral("系统错误: 没有为TqmGridcx.DataSource指定DataSet对象,请与作者联系!")
+        : QStringLiteral("没有指定BatchUpdate更新过程, 操作被取消.");
+}
+
 void TqmGridcx::PrepareCell(TField *, int row, QStyleOptionViewItem &option)
 {
     if (row % 2 == 0 && !(option.state & QStyle::State_Selected))
@@ -950,14 +1080,6 @@ void TqmGridcx::PrepareCell(TField *, int row, QStyleOptionViewItem &option)
 }
 
 // ---------------------------------------------------------------- TqmDBGrid
-
-namespace {
-TqmDBGrid::ExportWizard &exportWizard()
-{
-    static TqmDBGrid::ExportWizard wizard;
-    return wizard;
-}
-} // namespace
 
 TqmDBGrid::TqmDBGrid(QWidget *parent)
     : TqmGridBase(parent)
@@ -974,18 +1096,12 @@ TqmDBGrid::TqmDBGrid(QWidget *parent)
     disconnect(header, SIGNAL(sectionEntered(int)), m_view, SLOT(_q_selectColumn(int)));
     m_view->verticalHeader()->setDefaultSectionSize(
         std::max(16, m_view->fontMetrics().height() + 2));
-    connect(ActionExport, &QAction::triggered, this, &TqmGridBase::ExportClick);
 }
 
 void TqmDBGrid::SetLayoutId(int id)
 {
     m_layoutId = id;
     LoadLayout(LayoutKey());
-}
-
-void TqmDBGrid::SetExportWizard(ExportWizard wizard)
-{
-    exportWizard() = std::move(wizard);
 }
 
 bool TqmDBGrid::CheckDataSetOpen() const
@@ -1011,10 +1127,10 @@ QString TqmDBGrid::ExportQuestion(int) const
     return QStringLiteral("\r\n导出成功,是否现在就打开?    ");
 }
 
-void TqmDBGrid::RunExportWizard()
+QString TqmDBGrid::BatchRefusal(bool noDataSet) const
 {
-    if (exportWizard())
-        exportWizard()(this, DataSet());
+    return noDataSet ? QStringLiteral("没有指定数据集DataSet, 操作被取消.")
+                     : QStringLiteral("没有指定更新过程BatchProc, 操作被取消.");
 }
 
 void TqmDBGrid::TitleClicked(int column, Qt::KeyboardModifiers modifiers)

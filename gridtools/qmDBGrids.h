@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BatchUpdate.h"
 #include "GridLayout.h"
 #include "RecordSetModel.h"
 
@@ -14,6 +15,7 @@
 class QAction;
 class TDataSet;
 class TField;
+class TFilterBar;
 class TGridFooter;
 class TqmPopupMenu;
 class TxVisibleFrm;
@@ -66,9 +68,9 @@ private:
 // model, columns with captions, widths, visibility and order, the layout text
 // and its storage under the layout key, footer sums, the row numbers, the
 // cursor kept in step with the view both ways, the popup menu and its six
-// actions with their rights and messages. The grid owns its model, menu and
-// actions; it never owns the data set. The kinds differ only where a subclass
-// overrides.
+// actions with their rights and messages, the export wizard, the row filter
+// and batch updates. The grid owns its model, menu and actions; it never owns
+// the data set. The kinds differ only where a subclass overrides.
 class TqmGridBase : public QWidget
 {
     Q_OBJECT
@@ -126,6 +128,9 @@ public:
 
     int RowCount() const;
     int SelectedCount() const;
+    // The selected rows (positions in the set's order), ascending; the
+    // current row when nothing is selected.
+    QVector<int> SelectedRows() const;
     void SetReadOnly(bool readOnly);
 
     void ExportToExcel();
@@ -141,7 +146,17 @@ public:
     void SaveLayoutClick();
     void SaveToExcelClick();
     void SaveToHtmlClick();
+    // The export wizard on the set's rows, starting with the shown columns.
     void ExportClick();
+    // Shows only the rows whose chosen text column contains a keyword.
+    void FilterClick();
+    // Writes one value into one column of the selected rows, through the
+    // batch handler of the rows' owner.
+    void BatchUpdateClick();
+
+    // The owner's batch handler; the menu offers "批量修改" only with one.
+    void SetBatchHandler(TBatchHandler handler);
+    const TBatchHandler &BatchHandler() const { return m_batch; }
 
     QAction *ActionExport;
     QAction *ActionSort;
@@ -149,6 +164,8 @@ public:
     QAction *ActionExport2Html;
     QAction *ActionColVisible;
     QAction *ActionTableStyleSave;
+    QAction *ActionFilter;
+    QAction *ActionBatchUpdate;
 
     // The width in pixels a field's column starts with. Display widths are
     // in characters and mostly the record sets' generous 75, so a column gets
@@ -172,7 +189,8 @@ protected:
     virtual bool HidesUnnamedColumns() const = 0;
     virtual TxVisibleFrm *CreateColumnChooser() = 0;
     virtual QString ExportQuestion(int records) const = 0;
-    virtual void RunExportWizard() { }
+    // What the batch command says without a data set or without a handler.
+    virtual QString BatchRefusal(bool noDataSet) const = 0;
     // After the rows were refilled or re-sorted.
     virtual void AfterReset() { }
     // A data cell about to be drawn; subclasses may change its look.
@@ -203,7 +221,10 @@ private:
 
     TGridModel *m_model;
     TGridFooter *m_footer;
+    TFilterBar *m_filterBar;
     TqmPopupMenu *m_popup;
+    QAction *m_batchItem;
+    TBatchHandler m_batch;
     TGridColumnStates m_states;
     QString m_appliedLayout;
     int m_tag = 0;
@@ -215,7 +236,8 @@ private:
     mutable QHash<QString, QString> m_footerSums;
 };
 
-// The grid of almost every list: single row selection, no editing, the rows
+// The grid of almost every list: whole rows selected (several with Ctrl or
+// Shift, for batch updates), no editing, the rows
 // numbered from 1 in the indicator (bold on the focused row, "NO" above),
 // every other row tinted. A layout hides the columns it does not name.
 class TqmGridcx : public TqmGridBase
@@ -237,6 +259,7 @@ protected:
     bool HidesUnnamedColumns() const override { return true; }
     TxVisibleFrm *CreateColumnChooser() override;
     QString ExportQuestion(int records) const override;
+    QString BatchRefusal(bool noDataSet) const override;
     void PrepareCell(TField *field, int row, QStyleOptionViewItem &option) override;
 };
 
@@ -258,16 +281,12 @@ public:
     // The title click on a column (position in column order).
     void ClickTitle(int column, bool addKey = false);
 
-    // Runs the export wizard for the grid's data set; installed by the wizard.
-    using ExportWizard = std::function<void(QWidget *parent, TDataSet *set)>;
-    static void SetExportWizard(ExportWizard wizard);
-
 protected:
     bool CheckDataSetOpen() const override;
     bool HidesUnnamedColumns() const override { return false; }
     TxVisibleFrm *CreateColumnChooser() override;
     QString ExportQuestion(int records) const override;
-    void RunExportWizard() override;
+    QString BatchRefusal(bool noDataSet) const override;
     void AfterReset() override;
     void TitleClicked(int column, Qt::KeyboardModifiers modifiers) override;
 

@@ -3,6 +3,10 @@
 #include "RecordSet.h"
 
 #include <QDateTime>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QVariant>
 #include <memory>
 
@@ -81,4 +85,79 @@ inline QStringList columnTexts(const TDataSet *set, const QString &field)
     for (int row = 0; row < set->RecordCount(); ++row)
         texts << set->DisplayTextAt(row, f);
     return texts;
+}
+
+// The cell texts of the first table of an HTML page, as a browser reads them.
+inline QList<QStringList> htmlTable(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    QList<QStringList> rows;
+    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        for (int r = 0; r < table->rows(); ++r) {
+            QStringList row;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                QTextCursor cursor = cell.firstCursorPosition();
+                cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                QString text = cursor.selectedText();
+                if (text.endsWith(QChar(0x00A0)))
+                    text.chop(1);
+                row << text;
+            }
+            rows << row;
+        }
+        break;
+    }
+    return rows;
+}
+
+// Separated text as a spreadsheet program reads it (RFC 4180): quoted fields
+// may hold separators, doubled quotes and line breaks; lines end in CR LF.
+// Each line's trailing separator ends its last field, not another one.
+inline QList<QStringList> delimitedTable(const QString &text, QChar separator)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    bool fieldStarted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"') && !fieldStarted) {
+            quoted = true;
+            fieldStarted = true;
+        } else if (c == separator) {
+            row << field;
+            field.clear();
+            fieldStarted = false;
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size()
+            && text[i + 1] == QLatin1Char('\n')) {
+            if (fieldStarted)
+                row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+            fieldStarted = false;
+            ++i;
+        } else {
+            field += c;
+            fieldStarted = true;
+        }
+    }
+    if (fieldStarted || !row.isEmpty())
+        rows << (row << field);
+    return rows;
 }

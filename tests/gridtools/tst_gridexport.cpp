@@ -10,10 +10,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
 #include <QtTest>
 #include <minizip/zip.h>
 
@@ -57,34 +53,6 @@ QString readUtf8(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());
-}
-
-// The cell texts of the first table of an HTML page, as a browser reads them.
-QList<QStringList> htmlTable(const QString &html)
-{
-    QTextDocument document;
-    document.setHtml(html);
-    QList<QStringList> rows;
-    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
-        auto *table = qobject_cast<QTextTable *>(frame);
-        if (!table)
-            continue;
-        for (int r = 0; r < table->rows(); ++r) {
-            QStringList row;
-            for (int c = 0; c < table->columns(); ++c) {
-                const QTextTableCell cell = table->cellAt(r, c);
-                QTextCursor cursor = cell.firstCursorPosition();
-                cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-                QString text = cursor.selectedText();
-                if (text.endsWith(QChar(0x00A0)))
-                    text.chop(1);
-                row << text;
-            }
-            rows << row;
-        }
-        break;
-    }
-    return rows;
 }
 
 // What the grid shows: captions of the shown columns, then each row's texts.

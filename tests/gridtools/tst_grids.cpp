@@ -639,6 +639,8 @@ void tst_Grids::refusedWithoutRight_data()
                                            << "ActionExport2Excel" << 10004;
     QTest::newRow("db export wizard") << "db"
                                       << "ActionExport" << 10004;
+    QTest::newRow("cx export wizard") << "cx"
+                                      << "ActionExport" << 10004;
 }
 
 void tst_Grids::refusedWithoutRight()
@@ -654,8 +656,6 @@ void tst_Grids::refusedWithoutRight()
               ++asked;
               return QString();
           });
-    int wizards = 0;
-    TqmDBGrid::SetExportWizard([&](QWidget *, TDataSet *) { ++wizards; });
     DialogScript script;
 
     TheOperator->Clear();
@@ -663,7 +663,7 @@ void tst_Grids::refusedWithoutRight()
     TheOperator->Rights = QStringLiteral(",9,,10,,10000,");
     grid->findChild<QAction *>(action)->trigger();
     QCOMPARE(m_prompter->texts(), QStringList{rightsMessage(right)});
-    QCOMPARE(script.runs + asked + wizards, 0);
+    QCOMPARE(script.runs + asked, 0);
 
     // With the right the command goes ahead (each stops at its first dialog).
     TheOperator->Rights += QStringLiteral(",%1,").arg(right);
@@ -671,9 +671,8 @@ void tst_Grids::refusedWithoutRight()
     grid->findChild<QAction *>(action)->trigger();
     QVERIFY(!m_prompter->texts().contains(rightsMessage(right)));
     if (action != QLatin1String("ActionTableStyleSave"))
-        QCOMPARE(script.runs + asked + wizards, 1);
+        QCOMPARE(script.runs + asked, 1);
     GridExport::SetSaveFileAsker(previousAsker);
-    TqmDBGrid::SetExportWizard(nullptr);
 }
 
 void tst_Grids::needsOpenDataSet_data()
@@ -721,19 +720,24 @@ void tst_Grids::popupMenuAndActions()
     TqmGridcx cx;
     TqmDBGrid db;
     for (TqmGridBase *grid : {static_cast<TqmGridBase *>(&cx), static_cast<TqmGridBase *>(&db)}) {
-        QStringList items;
-        for (const QAction *a : grid->PopupMenuQm()->actions())
-            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(items,
-            (QStringList{"排序", "-", "列选择", "保存表格样式", "-", "导出到Excel文档",
-                "导出到Html网页文件"}));
+        auto items = [grid] {
+            QStringList list;
+            for (const QAction *a : grid->PopupMenuQm()->actions())
+                if (a->isVisible())
+                    list << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            return list;
+        };
+        QCOMPARE(items(),
+            (QStringList{"排序", "过滤", "-", "列选择", "保存表格样式", "-", "导出到Excel文档",
+                "导出到Html网页文件", "导出...", "-"}));
         QCOMPARE(grid->ActionExport->text(), QStringLiteral("导出"));
         QCOMPARE(grid->PopupMenuQm()->objectName(), QStringLiteral("PopupMenuQm"));
+        // Batch updates are offered where the rows' owner can store them.
+        grid->SetBatchHandler({{}, {}, [](const TField &) { return true; }, {}});
+        QCOMPARE(items().last(), QStringLiteral("批量修改"));
+        grid->SetBatchHandler({});
+        QVERIFY(!items().contains(QStringLiteral("批量修改")));
     }
-    // On this grid kind "导出" has no command at all, not even a rights test.
-    TheOperator->Clear();
-    cx.ActionExport->trigger();
-    QVERIFY(m_prompter->shown().isEmpty());
 
     // The windows' "功能" buttons drop the menu down just below themselves.
     QWidget window;
