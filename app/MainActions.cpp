@@ -307,6 +307,11 @@ void Tmain1Frm::createMenus()
     PopupMenu1->addAction(PrintAction1);
     PopupMenu1->addSeparator();
     PopupMenu1->addActions({m_grid->ActionExport2Excel, m_grid->ActionExport2Html});
+    ExportWizardAction1 = PopupMenu1->addAction(QStringLiteral("导出..."));
+    ExportWizardAction1->setObjectName(QStringLiteral("ExportWizardAction1"));
+    connect(ExportWizardAction1, &QAction::triggered, m_grid->ActionExport, &QAction::trigger);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addActions({m_grid->ActionFilter, m_grid->ActionBatchUpdate});
 
     PopupMenu2 = new QMenu(QStringLiteral("设置"), this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));

@@ -3,6 +3,7 @@
 #include "DeptPick.h"
 #include "EmpFind.h"
 #include "EmpLabelOptionU.h"
+#include "EmployeeBatch.h"
 #include "EmployeeSet.h"
 #include "EmployeeWhere.h"
 #include "Facade.h"
@@ -176,6 +177,7 @@ void Tmain1Frm::createList()
     m_grid = new TEmployeeGrid(this);
     m_grid->SetDataSet(m_set->Query());
     m_grid->SetTag(13);
+    m_grid->SetBatchHandler(EmployeeBatchHandler(*m_set));
     // Until the user saves a layout of their own, the list opens on the
     // columns people look for first rather than on all 80, ids first.
     if (!m_grid->LoadLayout(13))

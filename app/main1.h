@@ -179,6 +179,8 @@ public:
     QAction *CountAction1;
     QAction *OptionAction1;
     QAction *SortAction1;
+    // "导出..." of the output menu: the list's export wizard.
+    QAction *ExportWizardAction1;
     // The menu bar's own items.
     QAction *CompanyInfoAction1;
     QAction *OperatorsAction1;

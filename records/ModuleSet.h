@@ -7,6 +7,7 @@
 #include "qmRep.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <algorithm>
 #include <functional>
@@ -123,6 +124,10 @@ struct TModuleInfo
     // Whether the edit window falls back to the class operations for a
     // hook that is not bound.
     bool ClassFallbacks = true;
+    // The list's fields a batch update may change, each stored through the
+    // module's own save; none when empty. A column that only makes sense
+    // with another (a department's name with its code) is left out.
+    QStringList BatchFields;
     // The find panel of the list window, built when a window is created (so
     // that it shows the custom labels of that moment).
     std::function<QVector<TFindItem>()> FindPanel;

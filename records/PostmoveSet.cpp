@@ -176,6 +176,9 @@ TModuleSpec<RPostmove> makeSpec()
     spec.CloseQuestion = S("\r调职信息已修改, 是否保存?\t\t");
     spec.NeighbourAfterDelete = true;
     spec.FindPanel = findPanel;
+    spec.BatchFields = {QStringLiteral("MoveDate"), QStringLiteral("Duty1"),
+        QStringLiteral("Duty2"), QStringLiteral("Sanctionman"), QStringLiteral("MoveReason"),
+        QStringLiteral("MoveNote")};
 
     spec.Writes = {QStringLiteral("postmove"), QStringLiteral("Id"),
         {QStringLiteral("EmpId"), QStringLiteral("MoveDate"), QStringLiteral("DeptId1"),

@@ -48,8 +48,15 @@ QToolButton *dropDown(QWidget *owner, const char *name, const char *caption, QMe
 
 void ReleaseGridData(TqmGridcx *grid)
 {
-    if (grid)
+    if (grid) {
+        grid->SetBatchHandler({});
         grid->SetDataSet(nullptr);
+    }
+}
+
+void SetGridBatchHandler(TqmGridcx *grid, TBatchHandler handler)
+{
+    grid->SetBatchHandler(std::move(handler));
 }
 
 TRecordListFrm::TRecordListFrm(const TModuleInfo &info, QWidget *parent)
@@ -213,6 +220,9 @@ void TRecordListFrm::buildToolBar()
     auto *exportMenu = new QMenu(this);
     exportMenu->setObjectName(QStringLiteral("ExportMenu1"));
     exportMenu->addActions({Grid1->ActionExport2Excel, Grid1->ActionExport2Html});
+    ExportWizardAction1 = exportMenu->addAction(S("导出..."));
+    ExportWizardAction1->setObjectName(QStringLiteral("ExportWizardAction1"));
+    connect(ExportWizardAction1, &QAction::triggered, Grid1->ActionExport, &QAction::trigger);
     ExportButton1 = dropDown(ToolBar1, "ExportButton1", "导出", exportMenu);
     ToolBar1->addWidget(ExportButton1);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BatchUpdate.h"
 #include "EmpPick.h"
 #include "ModuleSet.h"
 #include "RecordEdit.h"
@@ -41,6 +42,7 @@ public:
     QMenu *ViewMenu1;
     QToolButton *ExportButton1;
     QToolButton *SetupButton1;
+    QAction *ExportWizardAction1;
     QAction *NewAction1;
     QAction *EditAction1;
     QAction *DeleteAction1;
@@ -90,6 +92,20 @@ private:
     QHash<QString, QWidget *> m_findControls;
 };
 
+// Gives the grid its batch handler (an empty one: no batch updates).
+void SetGridBatchHandler(TqmGridcx *grid, TBatchHandler handler);
+
+// The module's one-row checks, as its edit window makes them before a save,
+// for rows saved without the window (batch updates). Never shown.
+template <typename R, typename Edit> class TRecordChecker : public Edit
+{
+public:
+    TRecordChecker()
+        : Edit(nullptr)
+    { }
+    bool Check(const R &record) { return this->Validate(record); }
+};
+
 // The list window of the module whose record is R and whose edit window is
 // Edit (a TModuleEditFrm<R> with a constructor taking the parent). The edit
 // windows it opens are its children, bound to its set: they close with it.
@@ -102,6 +118,7 @@ public:
         , m_set(std::make_unique<TModuleSet<R>>(spec))
     {
         Build(firstQuery);
+        SetGridBatchHandler(Grid1, BatchHandler());
     }
     ~TModuleListFrm() override { ReleaseGrid(); }
 
@@ -144,8 +161,38 @@ private:
     // Unbinds the grid before the set goes.
     void ReleaseGrid();
 
+    // A batch update stores each changed row as the edit window would: the
+    // module's save right, its checks, then PostRecord (one row changed, or
+    // the whole batch is rolled back).
+    TBatchHandler BatchHandler()
+    {
+        const TModuleSpec<R> &spec = m_set->Spec();
+        if (spec.BatchFields.isEmpty())
+            return {};
+        TBatchHandler handler;
+        handler.CheckRight = [&spec] {
+            CheckModuleRight(spec.SaveRight);
+        };
+        handler.CanModify = [&spec](const TField &field) {
+            return spec.BatchFields.contains(field.FieldName(), Qt::CaseInsensitive);
+        };
+        handler.BatchProc = [this, &spec](const TField &) {
+            R record;
+            m_set->ReadRecord(record);
+            if (!m_checker)
+                m_checker = std::make_unique<TRecordChecker<R, Edit>>();
+            if (!m_checker->Check(record))
+                return false;
+            if (!m_set->PostRecord(record))
+                throw QmError(spec.SaveFailed.trimmed());
+            return true;
+        };
+        return handler;
+    }
+
     std::unique_ptr<TModuleWhere> m_where;
     std::unique_ptr<TModuleSet<R>> m_set;
+    std::unique_ptr<TRecordChecker<R, Edit>> m_checker;
 };
 
 // Lets a grid forget its data set (the grid is a child widget and outlives

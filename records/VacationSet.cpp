@@ -75,6 +75,9 @@ TModuleSpec<RVacation> makeSpec()
     spec.CloseQuestion = S("\r休假信息已修改, 是否保存?\t\t");
     spec.NeighbourAfterDelete = false;
     spec.FindPanel = findPanel;
+    spec.BatchFields = {QStringLiteral("Appdate"), QStringLiteral("Typ"), QStringLiteral("Bgndate"),
+        QStringLiteral("Endate"), QStringLiteral("Sanctionman"), QStringLiteral("Remarks"),
+        QStringLiteral("Termdate")};
 
     spec.Writes = {QStringLiteral("vacation"), QStringLiteral("Id"),
         {QStringLiteral("EmpId"), QStringLiteral("Appdate"), QStringLiteral("Typ"),
