@@ -76,8 +76,10 @@ TFltrDlgFrm::TFltrDlgFrm(QWidget *parent, TDataSet *set)
     keywordLayout->setContentsMargins(0, 0, 0, 0);
     keywordLayout->addWidget(title(keywordPage, QStringLiteral("请输入关键字")));
     keywordLayout->addWidget(Edit1);
-    keywordLayout->addWidget(new QLabel(
-        QStringLiteral("只显示该项目中含有关键字的记录; 关键字为空时显示全部记录."), keywordPage));
+    auto *keywordHint = new QLabel(
+        QStringLiteral("只显示该项目中含有关键字的记录; 关键字为空时显示全部记录."), keywordPage);
+    keywordHint->setWordWrap(true);
+    keywordLayout->addWidget(keywordHint);
     keywordLayout->addStretch();
     keywordLayout->addLayout(keywordButtons);
 
