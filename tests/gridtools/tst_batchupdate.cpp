@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "a.h"
 #include "qmCtrls.h"
+#include "qmDBCtrls.h"
 #include "qmDBGrids.h"
 
 #include <QComboBox>
@@ -74,6 +75,8 @@ private slots:
     void oneFailingRowUndoesAll();
     void valuesThatDoNotFitAreRefused_data();
     void valuesThatDoNotFitAreRefused();
+    void textsConvertByTheFieldsKind_data();
+    void textsConvertByTheFieldsKind();
     void dialogKeepsItsChecks();
     void gridUpdatesTheSelectedRows();
     void gridRefusals();
@@ -96,7 +99,7 @@ void tst_BatchUpdate::init()
                                             "values (:Id, :Name, '大专', :Birthday)"),
             {MakeParameter(QStringLiteral("Id"), id),
                 MakeParameter(QStringLiteral("Name"), QString::fromUtf8(names[id - 1])),
-                MakeParameter(QStringLiteral("Birthday"), QDateTime(QDate(1990, 1, id), QTime()))});
+                MakeParameter(QStringLiteral("Birthday"), QDateTime(QDate(1990, 1, id), QTime(0, 0)))});
     m_people = std::make_unique<TPeople>();
     m_people->load();
     m_people->set.SetCurrentRow(1);
@@ -227,6 +230,41 @@ void tst_BatchUpdate::valuesThatDoNotFitAreRefused()
     } else {
         QCOMPARE(frm.Edit1->text(), value.left(10));
         QCOMPARE(frm.result(), int(QDialog::Accepted));
+    }
+}
+
+void tst_BatchUpdate::textsConvertByTheFieldsKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("value");
+    const QVariant none;
+    QTest::newRow("integer") << int(FieldKind::Integer) << " 12 " << QVariant(12);
+    QTest::newRow("number") << int(FieldKind::Float) << "1.5" << QVariant(1.5);
+    QTest::newRow("date") << int(FieldKind::DateTime) << "2024-3-1"
+                          << QVariant(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    QTest::newRow("yes") << int(FieldKind::Boolean) << "是" << QVariant(true);
+    QTest::newRow("no") << int(FieldKind::Boolean) << "否" << QVariant(false);
+    QTest::newRow("no, in English") << int(FieldKind::Boolean) << "False" << QVariant(false);
+    QTest::newRow("empty yes/no") << int(FieldKind::Boolean) << "" << none;
+    QTest::newRow("neither yes nor no") << int(FieldKind::Boolean) << "也许" << none;
+    QTest::newRow("text kept as typed") << int(FieldKind::WideString) << " a " << QVariant(" a ");
+}
+
+void tst_BatchUpdate::textsConvertByTheFieldsKind()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QVariant, value);
+    TDataSet set;
+    const TField *field = set.AddField(static_cast<FieldKind>(kind), QStringLiteral("F"));
+    const bool refused = !value.isValid() && !text.isEmpty();
+    try {
+        const QVariant converted = FieldValueFromText(field, text);
+        QVERIFY(!refused);
+        QCOMPARE(converted, value);
+    } catch (const QmError &) {
+        QVERIFY(refused);
     }
 }
 
