@@ -460,6 +460,7 @@ int TDataSet::showHiddenRow(int physical)
     }
     if (IsEditing())
         Post();
+    emit rowAboutToBeInserted(row);
     m_order.insert(row, physical);
     if (row <= m_current && m_order.size() > 1)
         ++m_current;
@@ -554,6 +555,7 @@ void TDataSet::Post()
         emit rowChanged(m_current);
         return;
     }
+    emit rowAboutToBeInserted(RecordCount());
     const int physical = appendPhysicalRow();
     for (int f = 0; f < FieldCount(); ++f)
         storeValue(physical, f, m_buffer[f]);
@@ -584,6 +586,7 @@ void TDataSet::Delete()
     if (m_order.isEmpty())
         return;
     const int row = m_current;
+    emit rowAboutToBeRemoved(row);
     if (Filtered())
         m_allRows.removeOne(m_order[row]);
     m_order.remove(row);

@@ -183,7 +183,10 @@ signals:
     // are unchanged.
     void filterChanged();
     void rowChanged(int row);
+    // Views are told before a row comes or goes, as item models need.
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void currentRowChanged(int row);
     void updatingRecord();

@@ -33,14 +33,12 @@ void TRecordSetModel::connectSet()
     });
     connect(m_set, &TDataSet::rowChanged, this,
         [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
-    connect(m_set, &TDataSet::rowInserted, this, [this](int row) {
-        beginInsertRows(QModelIndex(), row, row);
-        endInsertRows();
-    });
-    connect(m_set, &TDataSet::rowRemoved, this, [this](int row) {
-        beginRemoveRows(QModelIndex(), row, row);
-        endRemoveRows();
-    });
+    connect(m_set, &TDataSet::rowAboutToBeInserted, this,
+        [this](int row) { beginInsertRows(QModelIndex(), row, row); });
+    connect(m_set, &TDataSet::rowInserted, this, [this] { endInsertRows(); });
+    connect(m_set, &TDataSet::rowAboutToBeRemoved, this,
+        [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
+    connect(m_set, &TDataSet::rowRemoved, this, [this] { endRemoveRows(); });
     connect(m_set, &QObject::destroyed, this, [this] {
         beginResetModel();
         m_columns.clear();

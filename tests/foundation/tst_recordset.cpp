@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "WhereBuilder.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 namespace {
@@ -367,6 +368,9 @@ void tst_RecordSet::modelFollowsTheSet()
 {
     TMoveSet set;
     TRecordSetModel model(set.Query());
+    // Fails the test on any breach of the item-model protocol, such as rows
+    // that change before the views were told.
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     set.Open(moveSelect.arg(QString()));
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 4);
