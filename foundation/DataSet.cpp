@@ -895,6 +895,7 @@ TDataSet::Loader::Loader(TDataSet &set, const QVector<ResultColumn> &columns)
                 && set.Fields(f)->FieldName().compare(columns[c].name, Qt::CaseInsensitive) == 0) {
                 m_fieldForColumn[c] = f;
                 found[f] = true;
+                set.Fields(f)->m_maxLength = columns[c].length;
                 break;
             }
         }

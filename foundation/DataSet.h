@@ -24,6 +24,10 @@ public:
     FieldKind Kind() const { return m_kind; }
     int Size() const { return m_size; }
     void SetSize(int size) { m_size = size; }
+    // The characters the database column the field was last read from holds
+    // (its declared length); 0 for a column without one and for a field not
+    // read from a table column. Edit controls bound to the field take it.
+    int MaxLength() const { return m_maxLength; }
     bool Visible() const { return m_visible; }
     void SetVisible(bool visible) { m_visible = visible; }
     const QString &DisplayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
@@ -72,6 +76,7 @@ private:
     bool m_visible;
     QString m_label;
     int m_displayWidth = 0;
+    int m_maxLength = 0;
 };
 
 // A cached, editable copy of rows: the data behind every record set.
@@ -234,6 +239,8 @@ public:
     {
         QString name;
         FieldKind kind;
+        // The declared length of the column it comes from (0: none).
+        int length = 0;
     };
     Loader(TDataSet &set, const QVector<ResultColumn> &columns);
     ~Loader();

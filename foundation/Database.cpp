@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "ColumnInfo.h"
 #include "ConnectionString.h"
 #include "Error.h"
 #include "Utils.h"
@@ -341,6 +342,7 @@ bool TDatabase::Connect(const QString &connectionString)
     closeConnection();
     m_transactionLevel = 0;
     m_connectionString = connectionString;
+    ForgetColumnLengths();
     QString error;
     if (!openConnection(&error)) {
         m_lastConnectError = error;
@@ -465,6 +467,9 @@ void TDatabase::fail(const QString &engineMessage, const QString &sql) const
 int TDatabase::run(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
 {
     ensureOpen();
+    ColumnInfo::CheckWrite(*this, sql, params);
+    if (ColumnInfo::ChangesTables(sql))
+        ForgetColumnLengths();
     const QString translated = Dialect().translate(sql);
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (Engine() == SqlEngine::SQLite) {
@@ -506,6 +511,27 @@ void TDatabase::Execute(
     run(sql, params, blobs);
 }
 
+const TColumnLengths &TDatabase::ColumnLengths()
+{
+    if (!m_columnLengths) {
+        // A catalogue that cannot be read (no connection yet) gives no
+        // limits for now and is tried again next time: a write must not fail
+        // for it, and PostgreSQL still refuses a text that does not fit.
+        static const TColumnLengths none;
+        try {
+            m_columnLengths = std::make_unique<TColumnLengths>(TColumnLengths::Read(*this));
+        } catch (const QmError &) {
+            return none;
+        }
+    }
+    return *m_columnLengths;
+}
+
+void TDatabase::ForgetColumnLengths()
+{
+    m_columnLengths.reset();
+}
+
 void TDatabase::Fill(TDataSet &set, const QString &sql, const TDBParameters &params)
 {
     ensureOpen();
@@ -522,7 +548,9 @@ void TDatabase::Fill(TDataSet &set, const QString &sql, const TDBParameters &par
         QVector<TDataSet::Loader::ResultColumn> columns;
         for (int c = 0; c < columnCount; ++c)
             columns.append({QString::fromUtf8(sqlite3_column_name(s, c)),
-                kindFromDeclType(sqlite3_column_decltype(s, c))});
+                kindFromDeclType(sqlite3_column_decltype(s, c)),
+                ColumnInfo::LengthOfDeclaredType(
+                    QString::fromUtf8(sqlite3_column_decltype(s, c)))});
         TDataSet::Loader loader(set, columns);
         struct Slot
         {
@@ -629,7 +657,8 @@ void TDatabase::Fill(TDataSet &set, const QString &sql, const TDBParameters &par
     QVector<TDataSet::Loader::ResultColumn> columns;
     QVector<Oid> types;
     for (int c = 0; c < columnCount; ++c) {
-        columns.append({QString::fromUtf8(PQfname(r, c)), kindFromPostgresType(PQftype(r, c))});
+        columns.append({QString::fromUtf8(PQfname(r, c)), kindFromPostgresType(PQftype(r, c)),
+            ColumnInfo::LengthOfPostgresType(PQftype(r, c), PQfmod(r, c))});
         types.append(PQftype(r, c));
     }
     TDataSet::Loader loader(set, columns);

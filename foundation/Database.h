@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <memory>
 
+class TColumnLengths;
+
 // A named value for a ":Name" placeholder.
 struct TDBParameter
 {
@@ -57,9 +59,11 @@ public:
     QString LastConnectError() const { return m_lastConnectError; }
 
     // Runs a statement that returns no rows; returns the affected row count.
-    int ExecSQL(const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
+    int ExecSQL(
+        const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
     // The same where no count is needed.
-    void Execute(const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
+    void Execute(
+        const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
     // Runs a select and fills the data set with its rows.
     void Fill(TDataSet &set, const QString &sql, const TDBParameters &params = {});
 
@@ -81,9 +85,17 @@ public:
 
     QString DateLiteral(const QDateTime &value) const { return Dialect().DateLiteral(value); }
     QString NowFunction() const { return Dialect().NowFunction(); }
-    QString AgeExpression(const QString &expression) const { return Dialect().AgeExpression(expression); }
+    QString AgeExpression(const QString &expression) const
+    {
+        return Dialect().AgeExpression(expression);
+    }
     QString DateDiffUnit(const QString &unit) const { return Dialect().DateDiffUnit(unit); }
     QDateTime ServerNow();
+
+    // How many characters each text column holds, read from this database on
+    // first use and again after a statement that changed the tables.
+    const TColumnLengths &ColumnLengths();
+    void ForgetColumnLengths();
 
     // The value as it is bound: dates in the canonical text form, booleans as 0/1.
     static QVariant BindableValue(const QVariant &value);
@@ -115,6 +127,7 @@ private:
     int m_transactionLevel = 0;
     mutable std::unique_ptr<SqlDialect> m_dialect;
     mutable SqlEngine m_dialectEngine = SqlEngine::SQLite;
+    std::unique_ptr<TColumnLengths> m_columnLengths;
 };
 
 // The one connection of the process and the record set for one-off selects.

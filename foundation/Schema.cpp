@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "ColumnInfo.h"
 #include "Database.h"
 #include "Error.h"
 
@@ -148,6 +149,8 @@ bool LoadDefaultReports(TDatabase &db, const QString &dir, QString *error)
     static const QRegularExpression pattern(
         QStringLiteral("^(\\d+)-(.+)\\.qmr$"), QRegularExpression::CaseInsensitiveOption);
     QVector<Entry> entries;
+    const int titleLength
+        = db.ColumnLengths().Of(QStringLiteral("report"), QStringLiteral("Title"));
     for (const QString &name :
         folder.entryList({QStringLiteral("*.qmr")}, QDir::Files, QDir::Name)) {
         const QRegularExpressionMatch m = pattern.match(name);
@@ -165,8 +168,8 @@ bool LoadDefaultReports(TDatabase &db, const QString &dir, QString *error)
             = QJsonDocument::fromJson(e.bytes).object().value(QLatin1String("name")).toString();
         if (!title.isEmpty())
             e.title = title;
-        if (e.title.size() > 20) {
-            *error = QStringLiteral("报表模板 %1 的标题超过 20 个字").arg(e.file);
+        if (titleLength > 0 && ColumnInfo::TextLength(e.title) > titleLength) {
+            *error = QStringLiteral("报表模板 %1 的标题超过 %2 个字").arg(e.file).arg(titleLength);
             return false;
         }
         entries.append(e);
