@@ -78,6 +78,15 @@ public:
         return params;
     }
 
+    // The column a member is mapped to; empty for a member that is not.
+    template <typename M> QString columnOf(M R::*member) const
+    {
+        for (const Item &item : m_items)
+            if (const auto *mapped = std::get_if<M R::*>(&item.member); mapped && *mapped == member)
+                return item.name;
+        return QString();
+    }
+
     QStringList names() const
     {
         QStringList list;

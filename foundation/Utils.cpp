@@ -7,13 +7,13 @@ namespace {
 class StderrPrompter : public Prompter
 {
 public:
-    MessageButton message(MessageKind, const QString &caption, const QString &text,
-        MessageButtons, MessageButton defaultButton) override
+    MessageButton message(MessageKind, const QString &caption, const QString &text, MessageButtons,
+        MessageButton defaultButton) override
     {
         std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text.trimmed()));
         return defaultButton;
     }
-    bool inputText(const QString &, const QString &, QString &) override { return false; }
+    bool inputText(const QString &, const QString &, QString &, int) override { return false; }
 };
 
 StderrPrompter defaultPrompter;
@@ -112,7 +112,8 @@ QByteArray Scramble(const QByteArray &text)
     QByteArray result = text;
     for (int i = 1; i <= result.size(); ++i) {
         const auto keyChar = static_cast<unsigned char>(key[i % 10]);
-        result[i - 1] = static_cast<char>(static_cast<unsigned char>(result[i - 1]) ^ (keyChar % 10));
+        result[i - 1]
+            = static_cast<char>(static_cast<unsigned char>(result[i - 1]) ^ (keyChar % 10));
     }
     return result;
 }

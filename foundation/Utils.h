@@ -38,8 +38,12 @@ public:
         MessageButtons buttons, MessageButton defaultButton)
         = 0;
 
-    // Asks for one line of text; returns false when cancelled.
-    virtual bool inputText(const QString &caption, const QString &label, QString &value) = 0;
+    // Asks for one line of text of at most maxLength characters (0: any
+    // length; a longer value given is shown whole); returns false when
+    // cancelled.
+    virtual bool inputText(
+        const QString &caption, const QString &label, QString &value, int maxLength)
+        = 0;
 };
 
 // The installed prompter; without one, messages go to standard error and every

@@ -1,5 +1,6 @@
 #include "qmDBCtrls.h"
 
+#include "ColumnLimit.h"
 #include "DataSet.h"
 #include "Error.h"
 
@@ -61,6 +62,19 @@ QString fieldText(const TField *field)
                                                         : value.toString(QmText::DateTimeFormat);
     }
     return field->AsString();
+}
+
+// How many characters a control bound to field may take: the length of the
+// database column the field was read from, else (for a criteria record and
+// other sets made in memory) the field's declared size; 0 for no limit.
+int fieldLimit(const TField *field)
+{
+    if (!field)
+        return 0;
+    if (field->MaxLength() > 0)
+        return field->MaxLength();
+    const bool text = field->Kind() == FieldKind::String || field->Kind() == FieldKind::WideString;
+    return text && field->Size() > 0 ? field->Size() : 0;
 }
 
 // The data-aware controls colour only while they can be edited.
@@ -244,14 +258,8 @@ void TqmDBEdit::ShowField(const TField *field)
                 : nullptr);
         delete old;
     }
-    const QString text = fieldText(field);
-    const bool sized = field
-        && (field->Kind() == FieldKind::String || field->Kind() == FieldKind::WideString)
-        && field->Size() > 0;
-    // Never shorter than the value shown: a longer value already stored is
-    // kept whole rather than cut on display.
-    setMaxLength(sized ? std::max(field->Size(), static_cast<int>(text.size())) : 32767);
-    setText(text);
+    LimitLength(this, fieldLimit(field));
+    SetLimitedText(this, fieldText(field));
 }
 
 void TqmDBEdit::WriteField(TField *field)
@@ -283,10 +291,12 @@ TqmDBComboBox::TqmDBComboBox(QWidget *parent)
 void TqmDBComboBox::ShowField(const TField *field)
 {
     const QString text = fieldText(field);
-    if (isEditable())
-        setEditText(text);
-    else
+    if (isEditable()) {
+        LimitLength(this, fieldLimit(field));
+        SetLimitedText(this, text);
+    } else {
         setCurrentIndex(text.isEmpty() ? -1 : findText(text, Qt::MatchFixedString));
+    }
 }
 
 void TqmDBComboBox::WriteField(TField *field)
@@ -326,7 +336,8 @@ TqmDBMemo::TqmDBMemo(QWidget *parent)
 
 void TqmDBMemo::ShowField(const TField *field)
 {
-    setPlainText(fieldText(field));
+    LimitLength(this, fieldLimit(field));
+    SetLimitedText(this, fieldText(field));
 }
 
 void TqmDBMemo::WriteField(TField *field)

@@ -70,7 +70,8 @@ QVariant FieldValueFromText(const TField *field, const QString &text);
 void WriteTextToField(TField *field, const QString &text);
 
 // A bound one-line edit. Numeric fields accept only a number's characters,
-// text fields no more characters than the field holds.
+// text fields no more characters than their column holds (ColumnLimit.h);
+// a longer value already stored is shown whole.
 class TqmDBEdit : public QLineEdit, public TqmDataLink
 {
     Q_OBJECT
@@ -88,7 +89,8 @@ private:
     int m_validatorKind = -1;
 };
 
-// A bound combo box, without auto-completion. Without an edit part it shows
+// A bound combo box, without auto-completion; its edit part is limited as
+// TqmDBEdit is. Without an edit part it shows
 // a value that is not among its items as no selection, and then writes
 // nothing unless the user picks an item.
 class TqmDBComboBox : public QComboBox, public TqmDataLink
@@ -106,7 +108,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
-// A bound memo.
+// A bound memo, limited as TqmDBEdit is when its column has a length.
 class TqmDBMemo : public QPlainTextEdit, public TqmDataLink
 {
     Q_OBJECT

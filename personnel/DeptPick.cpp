@@ -1,5 +1,7 @@
 #include "DeptPick.h"
 
+#include "ColumnInfo.h"
+#include "ColumnLimit.h"
 #include "Error.h"
 #include "Operator.h"
 #include "Pub.h"
@@ -21,7 +23,6 @@
 namespace {
 
 constexpr int DepartmentRight = 11;
-constexpr int NoteWidth = 50;
 
 // A tree node with its own copy of its department.
 class DeptNode : public QTreeWidgetItem
@@ -50,13 +51,15 @@ const DeptNode *asNode(const QTreeWidgetItem *item)
                                                       : nullptr;
 }
 
-TqmEdit *makeEdit(QWidget *parent, const QString &name, bool readOnly, int maxLength = 0)
+// An edit box; one given a column of table department takes at most what it
+// holds.
+TqmEdit *makeEdit(QWidget *parent, const QString &name, bool readOnly, const char *column = nullptr)
 {
     auto *edit = new TqmEdit(parent);
     edit->setObjectName(name);
     edit->setReadOnly(readOnly);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
+    if (column)
+        LimitToColumn(edit, QStringLiteral("department"), QLatin1String(column));
     return edit;
 }
 
@@ -243,12 +246,13 @@ void TDeptPickFrm::buildEdit()
     pnlEdit1 = new QWidget(m_panels);
     pnlEdit1->setObjectName(QStringLiteral("pnlEdit1"));
     edtParent1 = makeEdit(pnlEdit1, QStringLiteral("edtParent1"), true);
-    edtName1 = makeEdit(pnlEdit1, QStringLiteral("edtName1"), false, 30);
-    edtManager1 = makeEdit(pnlEdit1, QStringLiteral("edtManager1"), false, 30);
-    edtTel1 = makeEdit(pnlEdit1, QStringLiteral("edtTel1"), false, 30);
-    edtFax1 = makeEdit(pnlEdit1, QStringLiteral("edtFax1"), false, 30);
-    edtAddress1 = makeEdit(pnlEdit1, QStringLiteral("edtAddress1"), false, 50);
+    edtName1 = makeEdit(pnlEdit1, QStringLiteral("edtName1"), false, "Name");
+    edtManager1 = makeEdit(pnlEdit1, QStringLiteral("edtManager1"), false, "Manager");
+    edtTel1 = makeEdit(pnlEdit1, QStringLiteral("edtTel1"), false, "Tel");
+    edtFax1 = makeEdit(pnlEdit1, QStringLiteral("edtFax1"), false, "Fax");
+    edtAddress1 = makeEdit(pnlEdit1, QStringLiteral("edtAddress1"), false, "Address");
     memDescribe1 = makeMemo(pnlEdit1, QStringLiteral("memDescribe1"), false);
+    LimitToColumn(memDescribe1, QStringLiteral("department"), QStringLiteral("Note"));
     OkBtn1 = makeButton(pnlEdit1, QStringLiteral("OkBtn1"), QStringLiteral("确定"));
     CancelBtn1 = makeButton(pnlEdit1, QStringLiteral("CancelBtn1"), QStringLiteral("取消"));
 
@@ -544,13 +548,13 @@ void TDeptPickFrm::showRecordInEditor(const RDepartment &record)
 {
     edtParent1->setText(record.FatherPath);
     edtParent1->setToolTip(record.FatherCode);
-    edtName1->setText(record.Name);
+    SetLimitedText(edtName1, record.Name);
     edtName1->setToolTip(record.Code);
-    edtManager1->setText(record.Manager);
-    edtTel1->setText(record.Tel);
-    edtFax1->setText(record.Fax);
-    edtAddress1->setText(record.Address);
-    memDescribe1->setPlainText(record.Note);
+    SetLimitedText(edtManager1, record.Manager);
+    SetLimitedText(edtTel1, record.Tel);
+    SetLimitedText(edtFax1, record.Fax);
+    SetLimitedText(edtAddress1, record.Address);
+    SetLimitedText(memDescribe1, record.Note);
 }
 
 RDepartment TDeptPickFrm::recordFromEditor() const
@@ -575,9 +579,12 @@ void TDeptPickFrm::OkBtn1Click()
         edtName1->setFocus();
         return;
     }
-    // The column holds 50 characters; cutting the text short would lose it.
-    if (record.Note.size() > NoteWidth) {
-        ShowInfo(QStringLiteral("对不起, 描述最多只能填写 %1 个字.").arg(NoteWidth));
+    // A description stored longer earlier is shown whole, not cut: it must
+    // be shortened before the department can be saved.
+    try {
+        ColumnInfo::Check(QStringLiteral("department"), QStringLiteral("Note"), record.Note);
+    } catch (const QmError &e) {
+        ShowInfo(e.message());
         memDescribe1->setFocus();
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ColumnInfo.h"
+#include "ColumnLimit.h"
 #include "EmpPick.h"
 #include "ModuleSet.h"
 #include "Win.h"
@@ -247,8 +249,18 @@ protected:
         return false;
     }
 
+    // The characters a box editing member may hold: the length of the
+    // member's column in the module's table (0: no limit).
+    template <typename M> int ColumnLimitOf(M R::*member) const
+    {
+        const QString column = m_spec.Layout.columnOf(member);
+        return column.isEmpty() ? 0 : ColumnInfo::Length(m_spec.Writes.table, column);
+    }
+
     // Member bindings. A viewer fills a read-only box; an editor fills its
-    // control and collects it back.
+    // control and collects it back. Editors of text members take at most what
+    // the member's column holds (ColumnLimit.h), without extra code in the
+    // module.
     void AddViewer(std::function<void(const R &)> show) { m_viewers.push_back(std::move(show)); }
     void AddEditor(std::function<void(const R &)> show, std::function<void(R &)> collect)
     {
@@ -300,8 +312,9 @@ protected:
     {
         auto *edit = new TqmEdit(this);
         edit->setObjectName(name);
+        LimitLength(edit, ColumnLimitOf(member));
         AddEditRow(caption, edit);
-        AddEditor([edit, member](const R &r) { edit->setText(r.*member); },
+        AddEditor([edit, member](const R &r) { SetLimitedText(edit, r.*member); },
             [edit, member](R &r) { r.*member = edit->text().trimmed(); });
         return edit;
     }
@@ -312,12 +325,13 @@ protected:
         auto *combo = new TqmComboBox(this);
         combo->setObjectName(name);
         combo->setEditable(true);
+        LimitLength(combo, ColumnLimitOf(member));
         FillPickCombo(combo, pickList);
         AddEditRow(caption, combo);
         AddEditor(
             [combo, member](const R &r) {
                 combo->setCurrentIndex(-1);
-                combo->setEditText(r.*member);
+                SetLimitedText(combo, r.*member);
             },
             [combo, member](R &r) { r.*member = combo->currentText().trimmed(); });
         return combo;
@@ -340,8 +354,9 @@ protected:
     {
         auto *memo = new TqmMemo(this);
         memo->setObjectName(name);
+        LimitLength(memo, ColumnLimitOf(member));
         AddEditRow(caption, memo);
-        AddEditor([memo, member](const R &r) { memo->setPlainText(r.*member); },
+        AddEditor([memo, member](const R &r) { SetLimitedText(memo, r.*member); },
             [memo, member](R &r) { r.*member = memo->toPlainText(); });
         return memo;
     }

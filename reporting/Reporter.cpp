@@ -1,5 +1,6 @@
 #include "Reporter.h"
 
+#include "ColumnInfo.h"
 #include "Error.h"
 #include "HelpBrowser.h"
 #include "Pub.h"
@@ -152,8 +153,8 @@ void TReporterFrm::Button1Click()
 {
     guarded([this] {
         QString title;
-        if (!prompter().inputText(
-                QStringLiteral("添加报表"), QStringLiteral("请输入报表名称:\t\t"), title))
+        if (!prompter().inputText(QStringLiteral("添加报表"), QStringLiteral("请输入报表名称:\t\t"),
+                title, ColumnInfo::Length(QStringLiteral("report"), QStringLiteral("Title"))))
             return;
         TRep::AddReport(title, m_groupId);
         ReloadList();
@@ -167,8 +168,9 @@ void TReporterFrm::Button5Click()
         int id;
         if (!SelectedReport(&title, &id))
             return;
-        if (!prompter().inputText(
-                QStringLiteral("修改报表标题"), QStringLiteral("请输入新的报表名称:\t\t"), title))
+        if (!prompter().inputText(QStringLiteral("修改报表标题"),
+                QStringLiteral("请输入新的报表名称:\t\t"), title,
+                ColumnInfo::Length(QStringLiteral("report"), QStringLiteral("Title"))))
             return;
         TRep::RenameReport(id, title);
         ReloadList();

@@ -1,5 +1,6 @@
 #include "CompanyInfo.h"
 
+#include "ColumnLimit.h"
 #include "Company.h"
 
 #include <QFormLayout>
@@ -30,6 +31,13 @@ TCompanyInfoFrm::TCompanyInfoFrm(QWidget *parent)
     setObjectName(QStringLiteral("CompanyInfoFrm"));
     setWindowTitle(QStringLiteral("公司信息"));
     MemIntrol1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LimitToColumn(EdtCompany1, QStringLiteral("Company"), QStringLiteral("CompanyName"));
+    LimitToColumn(EdtLawMan1, QStringLiteral("Company"), QStringLiteral("Manager"));
+    LimitToColumn(EdtTel1, QStringLiteral("Company"), QStringLiteral("Tel"));
+    LimitToColumn(EdtFax1, QStringLiteral("Company"), QStringLiteral("Fax"));
+    LimitToColumn(EdtAddress1, QStringLiteral("Company"), QStringLiteral("Address"));
+    LimitToColumn(edtZip1, QStringLiteral("Company"), QStringLiteral("Zip"));
+    LimitToColumn(MemIntrol1, QStringLiteral("Company"), QStringLiteral("Profile"));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("企业名称"), EdtCompany1);
@@ -53,13 +61,13 @@ void TCompanyInfoFrm::SetReadOnly(bool readOnly)
 
 void TCompanyInfoFrm::ReadCompany(const TCompany &company)
 {
-    EdtCompany1->setText(company.CompanyName);
-    EdtLawMan1->setText(company.Manager);
-    EdtTel1->setText(company.Tel);
-    EdtFax1->setText(company.Fax);
-    EdtAddress1->setText(company.Address);
-    edtZip1->setText(company.Zip);
-    MemIntrol1->setPlainText(company.Profile);
+    SetLimitedText(EdtCompany1, company.CompanyName);
+    SetLimitedText(EdtLawMan1, company.Manager);
+    SetLimitedText(EdtTel1, company.Tel);
+    SetLimitedText(EdtFax1, company.Fax);
+    SetLimitedText(EdtAddress1, company.Address);
+    SetLimitedText(edtZip1, company.Zip);
+    SetLimitedText(MemIntrol1, company.Profile);
 }
 
 void TCompanyInfoFrm::WriteCompany(TCompany &company) const

@@ -1,5 +1,6 @@
 #include "OperatorEditor.h"
 
+#include "ColumnLimit.h"
 #include "Database.h"
 #include "Utils.h"
 
@@ -18,17 +19,14 @@ namespace {
 // Marks the rows of stored codes that the department table does not list.
 constexpr int UnlistedRole = Qt::UserRole + 1;
 
-QLineEdit *makeEdit(QWidget *parent, const char *name, bool masked = false)
+// A box for one column of table operator.
+QLineEdit *makeEdit(QWidget *parent, const char *name, const char *column, bool masked = false)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    if (masked) {
+    if (masked)
         edit->setEchoMode(QLineEdit::Password);
-    } else {
-        // The columns hold 20 characters; one engine would keep longer values
-        // and the other refuse them.
-        edit->setMaxLength(20);
-    }
+    LimitToColumn(edit, QStringLiteral("operator"), QLatin1String(column));
     return edit;
 }
 
@@ -36,12 +34,14 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, bool masked = false)
 
 TOperatorEditorFrm::TOperatorEditorFrm(QWidget *parent)
     : TADlgFrm(parent)
-    , edtUserId1(makeEdit(this, "edtUserId1"))
-    , edtName1(makeEdit(this, "edtName1"))
-    , edtContact1(makeEdit(this, "edtContact1"))
-    , edtNote1(makeEdit(this, "edtNote1"))
-    , edtPassword1(makeEdit(this, "edtPassword1", true))
-    , edtPassword2(makeEdit(this, "edtPassword2", true))
+    , edtUserId1(makeEdit(this, "edtUserId1", "LoginId"))
+    , edtName1(makeEdit(this, "edtName1", "Name"))
+    , edtContact1(makeEdit(this, "edtContact1", "Contact"))
+    , edtNote1(makeEdit(this, "edtNote1", "Note"))
+    // The column keeps the password's hash, whose length does not depend on
+    // the password's; its width still bounds what may be typed.
+    , edtPassword1(makeEdit(this, "edtPassword1", "Password", true))
+    , edtPassword2(makeEdit(this, "edtPassword2", "Password", true))
     , PageControl1(new QTabWidget(this))
     , CheckListBox1(new QListWidget(this))
     , DeptPage1(new QWidget(this))
@@ -99,7 +99,7 @@ void TOperatorEditorFrm::Clear()
 {
     for (QLineEdit *edit :
         {edtUserId1, edtName1, edtContact1, edtNote1, edtPassword1, edtPassword2})
-        edit->clear();
+        SetLimitedText(edit, QString());
     edtUserId1->setReadOnly(false);
     edtPassword1->setPlaceholderText(QString());
     edtPassword2->setPlaceholderText(QString());
@@ -112,11 +112,11 @@ void TOperatorEditorFrm::SetOperator(const QString &loginId, const QString &name
     const QString &contact, const QString &note, const QString &rights)
 {
     Clear();
-    edtUserId1->setText(loginId);
+    SetLimitedText(edtUserId1, loginId);
     edtUserId1->setReadOnly(true);
-    edtName1->setText(name);
-    edtContact1->setText(contact);
-    edtNote1->setText(note);
+    SetLimitedText(edtName1, name);
+    SetLimitedText(edtContact1, contact);
+    SetLimitedText(edtNote1, note);
     edtPassword1->setPlaceholderText(QStringLiteral("不修改密码请留空"));
     edtPassword2->setPlaceholderText(QStringLiteral("不修改密码请留空"));
     SetRightsValue(rights);

@@ -1,5 +1,6 @@
 #include "PasswordChanger.h"
 
+#include "ColumnLimit.h"
 #include "Error.h"
 #include "Operator.h"
 #include "Pub.h"
@@ -32,6 +33,8 @@ TPasswordChangerFrm::TPasswordChangerFrm(QWidget *parent)
     setWindowTitle(QStringLiteral("更改密码"));
     edtUserId1->setObjectName(QStringLiteral("edtUserId1"));
     edtUserId1->setEnabled(false);
+    LimitToColumn(edtNewPassword1, QStringLiteral("operator"), QStringLiteral("Password"));
+    LimitToColumn(edtNewPassword2, QStringLiteral("operator"), QStringLiteral("Password"));
 
     auto *form = new QFormLayout(ClientArea());
     form->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,10 @@
 #include "WidgetPrompter.h"
 
+#include "ColumnLimit.h"
+
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -46,11 +49,12 @@ QMessageBox::ButtonRole roleFor(MessageButton button)
 MessageButton WidgetPrompter::message(MessageKind kind, const QString &caption, const QString &text,
     MessageButtons buttons, MessageButton defaultButton)
 {
-    QMessageBox box(iconFor(kind), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(
+        iconFor(kind), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
     QHash<QAbstractButton *, MessageButton> chosen;
     static const MessageButton order[] = {MessageButton::Ok, MessageButton::Yes, MessageButton::No,
-        MessageButton::All, MessageButton::Retry, MessageButton::Ignore, MessageButton::Abort, MessageButton::Cancel,
-        MessageButton::Help};
+        MessageButton::All, MessageButton::Retry, MessageButton::Ignore, MessageButton::Abort,
+        MessageButton::Cancel, MessageButton::Help};
     QPushButton *escapeButton = nullptr;
     for (MessageButton b : order) {
         if (!buttons.testFlag(b))
@@ -59,7 +63,8 @@ MessageButton WidgetPrompter::message(MessageKind kind, const QString &caption, 
         chosen.insert(button, b);
         if (b == defaultButton)
             box.setDefaultButton(button);
-        if (b == MessageButton::Cancel || b == MessageButton::No || (b == MessageButton::Ok && !escapeButton))
+        if (b == MessageButton::Cancel || b == MessageButton::No
+            || (b == MessageButton::Ok && !escapeButton))
             escapeButton = button;
     }
     if (escapeButton)
@@ -68,12 +73,16 @@ MessageButton WidgetPrompter::message(MessageKind kind, const QString &caption, 
     return chosen.value(box.clickedButton(), defaultButton);
 }
 
-bool WidgetPrompter::inputText(const QString &caption, const QString &label, QString &value)
+bool WidgetPrompter::inputText(
+    const QString &caption, const QString &label, QString &value, int maxLength)
 {
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(caption);
     dialog.setLabelText(label);
     dialog.setTextValue(value);
+    // The limit never cuts the value given, only what is typed beyond it.
+    if (QLineEdit *edit = dialog.findChild<QLineEdit *>())
+        LimitLength(edit, maxLength);
     dialog.setOkButtonText(messageButtonText(MessageButton::Ok));
     dialog.setCancelButtonText(messageButtonText(MessageButton::Cancel));
     if (dialog.exec() != QDialog::Accepted)

@@ -7,7 +7,8 @@
 class WidgetPrompter : public Prompter
 {
 public:
-    MessageButton message(MessageKind kind, const QString &caption, const QString &text, MessageButtons buttons,
-        MessageButton defaultButton) override;
-    bool inputText(const QString &caption, const QString &label, QString &value) override;
+    MessageButton message(MessageKind kind, const QString &caption, const QString &text,
+        MessageButtons buttons, MessageButton defaultButton) override;
+    bool inputText(
+        const QString &caption, const QString &label, QString &value, int maxLength) override;
 };

@@ -130,10 +130,11 @@ public:
 class PrefillPrompter : public ScriptedPrompter
 {
 public:
-    bool inputText(const QString &caption, const QString &label, QString &value) override
+    bool inputText(
+        const QString &caption, const QString &label, QString &value, int maxLength) override
     {
         prefills << value;
-        return ScriptedPrompter::inputText(caption, label, value);
+        return ScriptedPrompter::inputText(caption, label, value, maxLength);
     }
     QStringList prefills;
 };
@@ -282,6 +283,46 @@ private slots:
         QCOMPARE(listed(frm), (QStringList{QString(), QStringLiteral("年报")}));
         QCOMPARE(prompter.prefills,
             (QStringList{QString(), QString(), QString(), QStringLiteral("月报")}));
+    }
+
+    void titleLongerThanItsColumnIsRefused_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("new, one over") << false << 21 << true;
+        QTest::newRow("rename, one over") << true << 21 << true;
+        QTest::newRow("rename, exactly the length") << true << 20 << false;
+    }
+
+    void titleLongerThanItsColumnIsRefused()
+    {
+        QFETCH(bool, rename);
+        QFETCH(int, length);
+        QFETCH(bool, refused);
+        ScriptedPrompter prompter;
+        const int id = TRep::AddReport(QStringLiteral("旧标题"), 76);
+        const QList<Entry> before = entries();
+        TProjRep host;
+        TReporterFrm frm;
+        frm.SetReper(&host);
+        frm.SetGroupId(76);
+        // Pasted or typed elsewhere: the text reaches the catalogue whole.
+        const QString title(length, QChar(0x8868));
+        prompter.answerInput(title);
+        (rename ? frm.tbRename1 : frm.tbNew1)->trigger();
+
+        QCOMPARE(prompter.inputLimits(), QList<int>{20});
+        if (!refused) {
+            QCOMPARE(listed(frm), QStringList{title});
+            QCOMPARE(entries().last(), (Entry{id, 76, title}));
+            return;
+        }
+        QCOMPARE(prompter.shown().size(), 2);
+        QCOMPARE(prompter.lastText().trimmed(),
+            QStringLiteral("“报表名称”最多只能填写 20 个字(现在是 21 个字), 请删减后再保存."));
+        QCOMPARE(listed(frm), QStringList{QStringLiteral("旧标题")});
+        QCOMPARE(entries(), before);
     }
 
     void deleteAsksFirst_data()

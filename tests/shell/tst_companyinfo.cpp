@@ -106,6 +106,7 @@ private slots:
     void failedSaveShowsTheErrorAndKeepsTheEntries_data();
     void failedSaveShowsTheErrorAndKeepsTheEntries();
     void modalDialogAnswersItsButtons();
+    void longerStoredValueIsShownWholeButNotSaved();
 
 private:
     std::unique_ptr<EngineFixture> m_fixture;
@@ -280,6 +281,43 @@ void tst_CompanyInfo::modalDialogAnswersItsButtons()
     QVERIFY(TheCompany->Edit(false));
     QCOMPARE(answered, 1);
     QCOMPARE(companyColumn(QStringLiteral("Tel")), QStringLiteral("400-000-0000"));
+}
+
+void tst_CompanyInfo::longerStoredValueIsShownWholeButNotSaved()
+{
+    // What an older SQLite file may hold: more than the column's 50 characters.
+    const QString stored(60, QLatin1Char('m'));
+    TheCompany->Manager = stored;
+    ScriptedPrompter prompter;
+    int shown = 0;
+    TheCompany->RunDialog = [&](TCompanyInfoFrm &dialog) {
+        ++shown;
+        if (shown == 1) {
+            [&] {
+                QCOMPARE(dialog.EdtLawMan1->text(), stored);
+                dialog.show();
+                dialog.EdtLawMan1->setFocus();
+                dialog.EdtLawMan1->end(false);
+                QTest::keyClicks(dialog.EdtLawMan1, QStringLiteral("xyz"));
+                QCOMPARE(dialog.EdtLawMan1->text(), stored);
+            }();
+            return press(dialog, dialog.OkBtn1);
+        }
+        if (shown == 2) {
+            // Still whole, for the user to shorten.
+            if (dialog.EdtLawMan1->text() != stored)
+                return press(dialog, dialog.CancelBtn1);
+            dialog.EdtLawMan1->setText(stored.left(50));
+            return press(dialog, dialog.OkBtn1);
+        }
+        return press(dialog, dialog.CancelBtn1);
+    };
+    QVERIFY(TheCompany->Edit(false));
+    QCOMPARE(shown, 2);
+    QCOMPARE(prompter.texts().size(), 1);
+    QCOMPARE(prompter.lastText().trimmed(),
+        QStringLiteral("“负责人”最多只能填写 50 个字(现在是 60 个字), 请删减后再保存."));
+    QCOMPARE(companyColumn(QStringLiteral("Manager")), stored.left(50));
 }
 
 QTEST_MAIN(tst_CompanyInfo)

@@ -14,16 +14,15 @@
 
 ScriptedPrompter::ScriptedPrompter()
     : m_previous(setPrompter(this))
-{
-}
+{ }
 
 ScriptedPrompter::~ScriptedPrompter()
 {
     setPrompter(m_previous);
 }
 
-MessageButton ScriptedPrompter::message(MessageKind kind, const QString &caption, const QString &text,
-    MessageButtons buttons, MessageButton defaultButton)
+MessageButton ScriptedPrompter::message(MessageKind kind, const QString &caption,
+    const QString &text, MessageButtons buttons, MessageButton defaultButton)
 {
     m_shown.append({kind, caption, text, buttons});
     if (!m_answers.isEmpty())
@@ -31,9 +30,12 @@ MessageButton ScriptedPrompter::message(MessageKind kind, const QString &caption
     return defaultButton;
 }
 
-bool ScriptedPrompter::inputText(const QString &caption, const QString &label, QString &value)
+bool ScriptedPrompter::inputText(
+    const QString &caption, const QString &label, QString &value, int maxLength)
 {
-    m_shown.append({MessageKind::Confirmation, caption, label, MessageButton::Ok | MessageButton::Cancel});
+    m_shown.append(
+        {MessageKind::Confirmation, caption, label, MessageButton::Ok | MessageButton::Cancel});
+    m_inputLimits.append(maxLength);
     if (m_inputs.isEmpty())
         return false;
     value = m_inputs.takeFirst();
@@ -62,7 +64,8 @@ QString EngineFixture::scriptsDir()
 
 bool EngineFixture::postgresRequired()
 {
-    return qEnvironmentVariable("CI") == QLatin1String("true") || qEnvironmentVariableIsSet("QM_REQUIRE_PG");
+    return qEnvironmentVariable("CI") == QLatin1String("true")
+        || qEnvironmentVariableIsSet("QM_REQUIRE_PG");
 }
 
 EngineFixture::~EngineFixture()
@@ -77,13 +80,13 @@ EngineFixture::~EngineFixture()
         if (admin.Connect(qEnvironmentVariable("QM_TEST_PG"))) {
             try {
                 admin.Execute(QStringLiteral("drop database if exists %1").arg(m_pgDatabase));
-            } catch (const QmError &) {
-            }
+            } catch (const QmError &) { }
         }
     }
 }
 
-std::unique_ptr<EngineFixture> EngineFixture::create(const QString &engine, QString *why, bool *skip)
+std::unique_ptr<EngineFixture> EngineFixture::create(
+    const QString &engine, QString *why, bool *skip)
 {
     std::unique_ptr<EngineFixture> f(new EngineFixture);
     f->m_engine = engine;
@@ -93,7 +96,8 @@ std::unique_ptr<EngineFixture> EngineFixture::create(const QString &engine, QStr
         f->m_dir = std::make_unique<QTemporaryDir>();
         f->m_file = f->m_dir->filePath(QStringLiteral("test.db"));
         sqlite3 *h = nullptr;
-        sqlite3_open_v2(f->m_file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(f->m_file.toUtf8().constData(), &h,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         sqlite3_close(h);
         ConnectionString cs;
         cs.add(QStringLiteral("Provider"), TDatabase::SqliteProvider);
@@ -104,7 +108,8 @@ std::unique_ptr<EngineFixture> EngineFixture::create(const QString &engine, QStr
             return nullptr;
         }
         for (const char *script : {"schema.sqlite.sql", "seed.sql"}) {
-            if (!Schema::RunScriptFile(*f->m_db, QDir(scriptsDir()).filePath(QLatin1String(script)), why))
+            if (!Schema::RunScriptFile(
+                    *f->m_db, QDir(scriptsDir()).filePath(QLatin1String(script)), why))
                 return nullptr;
         }
         if (!Schema::LoadDefaultReports(
@@ -119,17 +124,21 @@ std::unique_ptr<EngineFixture> EngineFixture::create(const QString &engine, QStr
         *skip = !postgresRequired();
         return nullptr;
     }
-    f->m_pgDatabase = QStringLiteral("qmt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++databaseCounter);
+    f->m_pgDatabase = QStringLiteral("qmt_%1_%2")
+                          .arg(QCoreApplication::applicationPid())
+                          .arg(++databaseCounter);
     {
         TDatabase adminDb;
         if (!adminDb.Connect(admin)) {
-            *why = QStringLiteral("PostgreSQL test server unreachable: ") + adminDb.LastConnectError();
+            *why = QStringLiteral("PostgreSQL test server unreachable: ")
+                + adminDb.LastConnectError();
             f->m_pgDatabase.clear();
             return nullptr;
         }
         try {
             adminDb.Execute(QStringLiteral("drop database if exists %1").arg(f->m_pgDatabase));
-            adminDb.Execute(QStringLiteral("create database %1 template qm_template").arg(f->m_pgDatabase));
+            adminDb.Execute(
+                QStringLiteral("create database %1 template qm_template").arg(f->m_pgDatabase));
         } catch (const QmError &e) {
             *why = e.message();
             f->m_pgDatabase.clear();

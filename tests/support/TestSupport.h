@@ -27,9 +27,12 @@ public:
     void answer(MessageButton button) { m_answers.append(button); }
     void answerInput(const QString &text) { m_inputs.append(text); }
 
-    MessageButton message(MessageKind kind, const QString &caption, const QString &text, MessageButtons buttons,
-        MessageButton defaultButton) override;
-    bool inputText(const QString &caption, const QString &label, QString &value) override;
+    MessageButton message(MessageKind kind, const QString &caption, const QString &text,
+        MessageButtons buttons, MessageButton defaultButton) override;
+    bool inputText(
+        const QString &caption, const QString &label, QString &value, int maxLength) override;
+    // The maxLength of each input box asked for, in order.
+    const QList<int> &inputLimits() const { return m_inputLimits; }
 
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
@@ -40,6 +43,7 @@ private:
     QList<MessageButton> m_answers;
     QStringList m_inputs;
     QList<Shown> m_shown;
+    QList<int> m_inputLimits;
     Prompter *m_previous;
 };
 
@@ -85,18 +89,18 @@ void addEngineRows();
 
 // For init(): opens a fresh fixture for the current engine row, installs it as
 // TheDatabase (with a SharedRecordSet), and skips or fails as appropriate.
-#define QM_INIT_ENGINE(fixturePtr)                                                                      \
-    do {                                                                                                \
-        QFETCH_GLOBAL(QString, engine);                                                                 \
-        QString why_;                                                                                   \
-        bool skip_ = false;                                                                             \
-        fixturePtr = EngineFixture::create(engine, &why_, &skip_);                                      \
-        if (!fixturePtr) {                                                                              \
-            if (skip_)                                                                                  \
-                QSKIP(qPrintable(why_));                                                                \
-            QFAIL(qPrintable(why_));                                                                    \
-        }                                                                                               \
-        installGlobals(fixturePtr.get());                                                               \
+#define QM_INIT_ENGINE(fixturePtr)                                                                 \
+    do {                                                                                           \
+        QFETCH_GLOBAL(QString, engine);                                                            \
+        QString why_;                                                                              \
+        bool skip_ = false;                                                                        \
+        fixturePtr = EngineFixture::create(engine, &why_, &skip_);                                 \
+        if (!fixturePtr) {                                                                         \
+            if (skip_)                                                                             \
+                QSKIP(qPrintable(why_));                                                           \
+            QFAIL(qPrintable(why_));                                                               \
+        }                                                                                          \
+        installGlobals(fixturePtr.get());                                                          \
     } while (false)
 
 // Sets TheDatabase and SharedRecordSet to the fixture's (nullptr clears them).
