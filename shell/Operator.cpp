@@ -296,19 +296,24 @@ bool TOperatorSet::LocateOperator(const QString &loginId)
 }
 
 void TOperatorSet::AddOperator(const QString &loginId, const QString &password,
-    const QString &rights, const QString &note, const QString &contact, const QString &name)
+    const QString &rights, const QString &note, const QString &contact, const QString &name,
+    const std::optional<RDeptRit> &depts)
 {
     if (loginId.trimmed().isEmpty())
         throw QmError(QStringLiteral("必须填写登陆名."));
     if (loginId.compare(SuperUser, Qt::CaseInsensitive) == 0 || LoginIdExists(loginId))
         throw QmError(QStringLiteral("登陆名\"%1\"已经存在,请使用其他登陆名.").arg(loginId));
     const QString hash = PasswordHash::Make(password);
-    Conventions::ExecExpectOne(
-        QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights)"
-                       "values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)"),
-        {param("LoginId", loginId), param("Password", hash), param("Name", name),
-            param("Contact", contact), param("Note", note), param("Rights", rights)},
-        QStringLiteral("没有返回operator的成功标记,操作员%1未能保存.").arg(loginId));
+    Conventions::InTransaction([&] {
+        Conventions::ExecExpectOne(
+            QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights)"
+                           "values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)"),
+            {param("LoginId", loginId), param("Password", hash), param("Name", name),
+                param("Contact", contact), param("Note", note), param("Rights", rights)},
+            QStringLiteral("没有返回operator的成功标记,操作员%1未能保存.").arg(loginId));
+        if (depts)
+            SaveDeptRights(loginId, *depts);
+    });
     TDataSet *rows = DataSet();
     rows->Append();
     UserIdField->SetAsString(loginId);
@@ -321,7 +326,8 @@ void TOperatorSet::AddOperator(const QString &loginId, const QString &password,
 }
 
 void TOperatorSet::UpdateOperator(const QString &loginId, const QString &password,
-    const QString &rights, const QString &note, const QString &contact, const QString &name)
+    const QString &rights, const QString &note, const QString &contact, const QString &name,
+    const std::optional<RDeptRit> &depts)
 {
     TDBParameters params{param("Name", name), param("Contact", contact), param("Note", note),
         param("Rights", rights), param("LoginId", loginId)};
@@ -332,10 +338,15 @@ void TOperatorSet::UpdateOperator(const QString &loginId, const QString &passwor
         sets.prepend(QStringLiteral("[Password]=:Password,"));
         params << param("Password", hash);
     }
-    Conventions::ExecExpectOne(
-        QStringLiteral("update operator set %1 where lower(LoginId)=lower(:LoginId)").arg(sets),
-        params,
-        QStringLiteral("没有返回operator的成功标记,操作员%1可能已被其他用户删除.").arg(loginId));
+    Conventions::InTransaction([&] {
+        Conventions::ExecExpectOne(
+            QStringLiteral("update operator set %1 where lower(LoginId)=lower(:LoginId)").arg(sets),
+            params,
+            QStringLiteral("没有返回operator的成功标记,操作员%1可能已被其他用户删除.")
+                .arg(loginId));
+        if (depts)
+            SaveDeptRights(loginId, *depts);
+    });
     if (!LocateOperator(loginId))
         return;
     TDataSet *rows = DataSet();
@@ -349,10 +360,20 @@ void TOperatorSet::UpdateOperator(const QString &loginId, const QString &passwor
     rows->Post();
 }
 
-void TOperatorSet::DeleteOperator(const QString &loginId)
+void TOperatorSet::CheckDeletable(const QString &loginId)
 {
     if (loginId.compare(SuperUser, Qt::CaseInsensitive) == 0)
         throw QmError(QStringLiteral("系统管理员sa不能删除."));
+    if (!TheOperator->LoginId.isEmpty()
+        && loginId.compare(TheOperator->LoginId, Qt::CaseInsensitive) == 0)
+        throw QmError(QStringLiteral(
+            "操作员%1是当前登陆的用户,不能删除.\r\n请用其他有管理权限的操作员登陆后再删除.")
+                          .arg(loginId));
+}
+
+void TOperatorSet::DeleteOperator(const QString &loginId)
+{
+    CheckDeletable(loginId);
     Conventions::ExecExpectOne(
         QStringLiteral("delete from operator where lower(LoginId)=lower(:LoginId)"),
         {param("LoginId", loginId)},

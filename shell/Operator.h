@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <optional>
 
 // ---------------------------------------------------------------- rights
 
@@ -47,6 +48,22 @@ bool Verify(const QString &stored, const QString &password);
 // the default.
 void SetIterations(int iterations);
 } // namespace PasswordHash
+
+// ---------------------------------------------------------------- visibility
+
+struct RShortDept
+{
+    QString Code;
+};
+using ShortDepts = QList<RShortDept>;
+
+// Which departments' employees an operator sees: all of them, or those whose
+// code starts with one of Depts. No codes at all also means all of them.
+struct RDeptRit
+{
+    bool AllDepts = false;
+    ShortDepts Depts;
+};
 
 // ---------------------------------------------------------------- operator
 
@@ -104,13 +121,24 @@ public:
     TField *RightsField;
 
     // Refuses an empty name and one that exists in any letter case (including
-    // "sa"). The password is stored hashed.
+    // "sa"). The password is stored hashed. With depts, the operator's
+    // department visibility is written in the same transaction: the row and
+    // its visibility are stored together or not at all, and the cached rows
+    // change only once both are.
     void AddOperator(const QString &loginId, const QString &password, const QString &rights,
-        const QString &note, const QString &contact, const QString &name);
-    // An empty password leaves the stored one unchanged.
+        const QString &note, const QString &contact, const QString &name,
+        const std::optional<RDeptRit> &depts = std::nullopt);
+    // An empty password leaves the stored one unchanged; depts as above.
     void UpdateOperator(const QString &loginId, const QString &password, const QString &rights,
-        const QString &note, const QString &contact, const QString &name);
+        const QString &note, const QString &contact, const QString &name,
+        const std::optional<RDeptRit> &depts = std::nullopt);
+    // Refuses what CheckDeletable refuses.
     void DeleteOperator(const QString &loginId);
+
+    // Raises QmError for an operator that may not be deleted: "sa", and the
+    // one logged in now (TheOperator), whose session would go on without an
+    // account.
+    static void CheckDeletable(const QString &loginId);
 
     // Moves to the row of loginId (letter case ignored).
     bool LocateOperator(const QString &loginId);
@@ -119,20 +147,6 @@ public:
 };
 
 // ---------------------------------------------------------------- departments
-
-struct RShortDept
-{
-    QString Code;
-};
-using ShortDepts = QList<RShortDept>;
-
-// Which departments' employees an operator sees: all of them, or those whose
-// code starts with one of Depts. No codes at all also means all of them.
-struct RDeptRit
-{
-    bool AllDepts = false;
-    ShortDepts Depts;
-};
 
 struct ROperatorRight
 {

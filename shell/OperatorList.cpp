@@ -1,6 +1,5 @@
 #include "OperatorList.h"
 
-#include "EntitySet.h"
 #include "Error.h"
 #include "Operator.h"
 #include "OperatorEditor.h"
@@ -106,8 +105,7 @@ void TOperatorsFrm::btnProp1Click()
         try {
             m_set->UpdateOperator(m_editor->LoginId(), m_editor->Password(),
                 m_editor->RightsValue(), m_editor->Note(), m_editor->Contact(),
-                m_editor->OperatorName());
-            SaveDeptRights(m_editor->LoginId(), m_editor->DeptRights());
+                m_editor->OperatorName(), m_editor->DeptRights());
             return;
         } catch (const QmError &e) {
             ShowInfo(e.message());
@@ -121,22 +119,12 @@ void TOperatorsFrm::btnAdd1Click()
     for (;;) {
         if (RunModal(*m_editor) != QDialog::Accepted)
             return;
-        // The operator and its visibility are stored together or not at all:
-        // an operator without its visibility lines would see other departments
-        // than the ones ticked.
-        bool added = false;
         try {
-            Conventions::InTransaction([&] {
-                m_set->AddOperator(m_editor->LoginId(), m_editor->Password(),
-                    m_editor->RightsValue(), m_editor->Note(), m_editor->Contact(),
-                    m_editor->OperatorName());
-                added = true;
-                SaveDeptRights(m_editor->LoginId(), m_editor->DeptRights());
-            });
+            m_set->AddOperator(m_editor->LoginId(), m_editor->Password(), m_editor->RightsValue(),
+                m_editor->Note(), m_editor->Contact(), m_editor->OperatorName(),
+                m_editor->DeptRights());
             break;
         } catch (const QmError &e) {
-            if (added && m_set->LocateOperator(m_editor->LoginId()))
-                m_set->RemoveCurrent();
             ShowInfo(e.message());
         }
     }
@@ -147,7 +135,16 @@ void TOperatorsFrm::btnAdd1Click()
 void TOperatorsFrm::btnDelete1Click()
 {
     QListWidgetItem *item = selectedItem();
-    if (!item || !ConfirmDelete(item->text()))
+    if (!item)
+        return;
+    // Refused before the question, so nobody confirms a delete that cannot be.
+    try {
+        TOperatorSet::CheckDeletable(item->text());
+    } catch (const QmError &e) {
+        ShowInfo(e.message());
+        return;
+    }
+    if (!ConfirmDelete(item->text()))
         return;
     try {
         m_set->DeleteOperator(item->text());

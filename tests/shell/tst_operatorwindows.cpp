@@ -1,3 +1,4 @@
+#include "Error.h"
 #include "Operator.h"
 #include "OperatorEditor.h"
 #include "OperatorList.h"
@@ -30,13 +31,16 @@ private slots:
     void listShowsOperatorsButSa();
     void addThroughTheList();
     void addOfTakenNameShowsEditorAgain();
-    void addThatCannotStoreVisibilityStoresNothing();
+    void saveThatCannotStoreVisibilityStoresNothing_data();
+    void saveThatCannotStoreVisibilityStoresNothing();
     void editThroughTheList_data();
     void editThroughTheList();
     void editOfVanishedOperatorShowsEditorAgain();
     void deptPageWritesVisibilityThroughTheList();
     void deleteThroughTheList_data();
     void deleteThroughTheList();
+    void deletingTheLoggedInOperatorIsRefused_data();
+    void deletingTheLoggedInOperatorIsRefused();
 
     void changePassword_data();
     void changePassword();
@@ -330,8 +334,16 @@ void tst_OperatorWindows::addOfTakenNameShowsEditorAgain()
     QCOMPARE(column(QStringLiteral("ALICE"), QStringLiteral("Name")), QStringLiteral("<no row>"));
 }
 
-void tst_OperatorWindows::addThatCannotStoreVisibilityStoresNothing()
+void tst_OperatorWindows::saveThatCannotStoreVisibilityStoresNothing_data()
 {
+    QTest::addColumn<bool>("edit");
+    QTest::newRow("add") << false;
+    QTest::newRow("edit") << true;
+}
+
+void tst_OperatorWindows::saveThatCannotStoreVisibilityStoresNothing()
+{
+    QFETCH(bool, edit);
     // Any write of the visibility lines fails.
     if (TheDatabase->IsSqlServer()) {
         TheDatabase->Execute(
@@ -345,25 +357,48 @@ void tst_OperatorWindows::addThatCannotStoreVisibilityStoresNothing()
             QStringLiteral("create trigger qm_refuse before update of XRights on "
                            "[operator] begin select raise(abort, 'refused'); end"));
     }
+    const QString loginId = edit ? QStringLiteral("alice") : QStringLiteral("carol");
     TOperatorsFrm frm;
+    if (edit)
+        listItem(frm, loginId)->setSelected(true);
     scriptShows(QStringLiteral("OperatorEditorFrm"),
-        {[](QDialog &editor) {
-             setText(editor, "edtUserId1", QStringLiteral("carol"));
+        {[&](QDialog &editor) {
+             setText(editor, "edtUserId1", loginId);
              setText(editor, "edtName1", QStringLiteral("Carol"));
+             setText(editor, "edtPassword1", QStringLiteral("pw-new"));
+             setText(editor, "edtPassword2", QStringLiteral("pw-new"));
+             rightItem(editor, 10)->setCheckState(Qt::Checked);
              press(editor, "OkBtn1");
          },
+            [&](QDialog &editor) {
+                // Shown again with what was typed, to correct or cancel.
+                QCOMPARE(editor.findChild<QLineEdit *>(QStringLiteral("edtName1"))->text(),
+                    QStringLiteral("Carol"));
+                press(editor, "CancelBtn1");
+            },
             [](QDialog &editor) {
-                QCOMPARE(editor.findChild<QLineEdit *>(QStringLiteral("edtUserId1"))->text(),
-                    QStringLiteral("carol"));
+                // The list's own copy was not changed either.
+                QCOMPARE(editor.findChild<QLineEdit *>(QStringLiteral("edtName1"))->text(),
+                    QStringLiteral("Alice"));
+                QCOMPARE(rightItem(editor, 10)->checkState(), Qt::Unchecked);
                 press(editor, "CancelBtn1");
             }});
-    QTest::mouseClick(frm.btnAdd1, Qt::LeftButton);
+    QTest::mouseClick(edit ? frm.btnProp1 : frm.btnAdd1, Qt::LeftButton);
 
     QCOMPARE(m_shows, 2);
     QVERIFY2(m_prompter->lastText().contains(QStringLiteral("refused")),
         qPrintable(m_prompter->lastText()));
-    QCOMPARE(column(QStringLiteral("carol"), QStringLiteral("Name")), QStringLiteral("<no row>"));
-    QVERIFY(!listItem(frm, QStringLiteral("carol")));
+    if (!edit) {
+        QCOMPARE(column(loginId, QStringLiteral("Name")), QStringLiteral("<no row>"));
+        QVERIFY(!listItem(frm, loginId));
+        return;
+    }
+    QCOMPARE(column(loginId, QStringLiteral("Name")), QStringLiteral("Alice"));
+    QCOMPARE(column(loginId, QStringLiteral("Rights")), QStringLiteral(",9,,10002,"));
+    QCOMPARE(column(loginId, QStringLiteral("XRights")), QString());
+    QVERIFY(passwordIs(loginId, QStringLiteral("pw-a")));
+    QTest::mouseClick(frm.btnProp1, Qt::LeftButton);
+    QCOMPARE(m_shows, 3);
 }
 
 void tst_OperatorWindows::editThroughTheList_data()
@@ -546,6 +581,46 @@ void tst_OperatorWindows::deleteThroughTheList()
         confirmed ? QStringLiteral("<no row>") : QStringLiteral("alice"));
     QCOMPARE(column(QStringLiteral("bob"), QStringLiteral("LoginId")), QStringLiteral("bob"));
     QCOMPARE(frm.btnDelete1->isEnabled(), !confirmed);
+}
+
+void tst_OperatorWindows::deletingTheLoggedInOperatorIsRefused_data()
+{
+    QTest::addColumn<QString>("loggedIn");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("itself") << "alice"
+                            << "alice" << true;
+    QTest::newRow("itself, typed in another case at login") << "ALICE"
+                                                            << "alice" << true;
+    QTest::newRow("another operator") << "alice"
+                                      << "bob" << false;
+}
+
+void tst_OperatorWindows::deletingTheLoggedInOperatorIsRefused()
+{
+    QFETCH(QString, loggedIn);
+    QFETCH(QString, selected);
+    QFETCH(bool, refused);
+    QVERIFY(TheOperator->Load(loggedIn));
+    TOperatorsFrm frm;
+    listItem(frm, selected)->setSelected(true);
+    m_prompter->answer(MessageButton::Ok);
+    QTest::mouseClick(frm.btnDelete1, Qt::LeftButton);
+
+    // Refused at once, with no question that could be confirmed.
+    QCOMPARE(m_prompter->shown().size(), 1);
+    QCOMPARE(m_prompter->shown().first().kind == MessageKind::Warning, !refused);
+    QCOMPARE(column(selected, QStringLiteral("LoginId")),
+        refused ? selected : QStringLiteral("<no row>"));
+    QCOMPARE(listItem(frm, selected) != nullptr, refused);
+    if (!refused)
+        return;
+    QVERIFY2(m_prompter->lastText().contains(QStringLiteral("当前登陆")),
+        qPrintable(m_prompter->lastText()));
+    // The set refuses it too, whoever calls it.
+    TOperatorSet set;
+    QVERIFY_THROWS_EXCEPTION(QmError, set.DeleteOperator(selected.toUpper()));
+    QCOMPARE(column(selected, QStringLiteral("LoginId")), selected);
 }
 
 // ---------------------------------------------------------------- password change
