@@ -144,10 +144,11 @@ public:
         m_startup.hideSplash();
         return m_inner.message(kind, caption, text, buttons, defaultButton);
     }
-    bool inputText(const QString &caption, const QString &label, QString &value) override
+    bool inputText(
+        const QString &caption, const QString &label, QString &value, int maxLength) override
     {
         m_startup.hideSplash();
-        return m_inner.inputText(caption, label, value);
+        return m_inner.inputText(caption, label, value, maxLength);
     }
 
 private:
