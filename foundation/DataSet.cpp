@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -43,6 +44,46 @@ QString floatDisplay(double value)
 }
 
 } // namespace
+
+QString FormatNumber(const QString &format, double value)
+{
+    QString pattern = format.section(QLatin1Char(';'), 0, 0).trimmed();
+    if (pattern.endsWith(QLatin1Char('%'))) {
+        pattern.chop(1);
+        return FormatNumber(pattern, value * 100) + QLatin1Char('%');
+    }
+    const int point = static_cast<int>(pattern.indexOf(QLatin1Char('.')));
+    const QString whole = point < 0 ? pattern : pattern.left(point);
+    const QString fraction = point < 0 ? QString() : pattern.mid(point + 1);
+    const int minDecimals = static_cast<int>(fraction.count(QLatin1Char('0')));
+    const int maxDecimals = minDecimals + static_cast<int>(fraction.count(QLatin1Char('#')));
+    const int minWhole = std::max(1, static_cast<int>(whole.count(QLatin1Char('0'))));
+    const bool thousands = whole.contains(QLatin1Char(','));
+
+    const double scale = std::pow(10.0, maxDecimals);
+    const double rounded = std::round(std::fabs(value) * scale) / scale;
+    QString text = QString::number(rounded, 'f', maxDecimals);
+    if (maxDecimals > minDecimals) {
+        int keep = static_cast<int>(text.size());
+        const int firstOptional
+            = static_cast<int>(text.indexOf(QLatin1Char('.'))) + 1 + minDecimals;
+        while (keep > firstOptional && text[keep - 1] == QLatin1Char('0'))
+            --keep;
+        text.truncate(keep);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    const int dot = static_cast<int>(text.indexOf(QLatin1Char('.')));
+    QString integer = dot < 0 ? text : text.left(dot);
+    const QString decimals = dot < 0 ? QString() : text.mid(dot);
+    while (integer.size() < minWhole)
+        integer.prepend(QLatin1Char('0'));
+    if (thousands)
+        for (int i = static_cast<int>(integer.size()) - 3; i > 0; i -= 3)
+            integer.insert(i, QLatin1Char(','));
+    const bool negative = value < 0 && rounded != 0;
+    return (negative ? QStringLiteral("-") : QString()) + integer + decimals;
+}
 
 struct TDataSet::Column
 {
@@ -246,6 +287,8 @@ QString TField::DisplayText() const
         return AsBoolean() ? QStringLiteral("是") : QStringLiteral("否");
     if (m_kind == FieldKind::Blob)
         return IsNull() ? QString() : QStringLiteral("(BLOB)");
+    if (IsNumeric() && !m_displayFormat.isEmpty() && !IsNull())
+        return FormatNumber(m_displayFormat, AsFloat());
     return AsString();
 }
 
@@ -617,12 +660,17 @@ QString TDataSet::physicalDisplayText(int physical, int field) const
     if (valueIsNull(physical, field))
         return QString();
     const Column &c = *m_columns[static_cast<size_t>(field)];
+    const QString &format = m_fields[static_cast<size_t>(field)]->DisplayFormat();
     switch (c.kind) {
     case FieldKind::Integer:
+        if (!format.isEmpty())
+            return FormatNumber(format, c.ints[static_cast<size_t>(physical)]);
         return QString::number(c.ints[static_cast<size_t>(physical)]);
     case FieldKind::Boolean:
         return c.ints[static_cast<size_t>(physical)] ? QStringLiteral("是") : QStringLiteral("否");
     case FieldKind::Float:
+        if (!format.isEmpty())
+            return FormatNumber(format, c.reals[static_cast<size_t>(physical)]);
         return floatDisplay(c.reals[static_cast<size_t>(physical)]);
     case FieldKind::DateTime:
         return dateTimeDisplay(unpackDateTime(c.stamps[static_cast<size_t>(physical)]));

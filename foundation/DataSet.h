@@ -13,6 +13,11 @@ enum class FieldKind { Integer, WideString, String, Float, DateTime, Boolean, Me
 
 class TDataSet;
 
+// A number in a display format of "0", "#", "," and "." ("0", "0.##",
+// "#,##0.00"); a trailing "%" shows the value times 100 with a percent sign
+// ("0.00%" shows 0.6667 as "66.67%").
+QString FormatNumber(const QString &format, double value);
+
 // One declared column of a data set: its kind, name, size, visibility and
 // caption. Value accessors read the data set's current row (or its edit
 // buffer while a row is being edited) and follow the program's NULL rule: a
@@ -34,6 +39,9 @@ public:
     void SetDisplayLabel(const QString &label) { m_label = label; }
     int DisplayWidth() const { return m_displayWidth; }
     void SetDisplayWidth(int width) { m_displayWidth = width; }
+    // How a number field is shown (FormatNumber); empty shows the plain value.
+    const QString &DisplayFormat() const { return m_displayFormat; }
+    void SetDisplayFormat(const QString &format) { m_displayFormat = format; }
     int Index() const { return m_index; }
     TDataSet *DataSet() const { return m_set; }
     bool IsText() const;
@@ -77,6 +85,7 @@ private:
     QString m_label;
     int m_displayWidth = 0;
     int m_maxLength = 0;
+    QString m_displayFormat;
 };
 
 // A cached, editable copy of rows: the data behind every record set.

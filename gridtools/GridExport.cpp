@@ -150,15 +150,39 @@ bool WriteXlsx(const QString &path, const TDataSet &set, const TExportColumns &c
     }
 
     const QVector<int> fields = fieldIndexes(set, columns);
+    // A number field with a display format is a figure people calculate
+    // with: it goes in as a number shown in that format. Everything else stays
+    // text, so codes keep their leading zeros.
+    QVector<lxw_format *> numberFormats(columns.size(), nullptr);
+    for (int c = 0; c < columns.size(); ++c) {
+        const TField *f = fields[c] < 0 ? nullptr : set.Fields(fields[c]);
+        if (!f || !f->IsNumeric() || f->DisplayFormat().isEmpty())
+            continue;
+        numberFormats[c] = workbook_add_format(workbook);
+        format_set_num_format(numberFormats[c], f->DisplayFormat().toUtf8().constData());
+        check(worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+            columns[c].Width > 0 ? std::clamp(columns[c].Width / 7.0, 4.0, 100.0)
+                                 : LXW_DEF_COL_WIDTH,
+            numberFormats[c]));
+    }
     bool cancelled = false;
     for (int r = 0; r < rows && failure == LXW_NO_ERROR; ++r) {
         if (r % progressStep == 0 && !reportProgress(progress, r, rows)) {
             cancelled = true;
             break;
         }
-        for (lxw_col_t c = 0; c < columnCount; ++c)
-            check(worksheet_write_string(sheet, static_cast<lxw_row_t>(r + 1), c,
-                sheetText(cellText(set, r, fields[static_cast<int>(c)])).constData(), text));
+        const auto sheetRow = static_cast<lxw_row_t>(r + 1);
+        for (lxw_col_t c = 0; c < columnCount; ++c) {
+            const int field = fields[static_cast<int>(c)];
+            if (lxw_format *number = numberFormats[static_cast<int>(c)]) {
+                if (!set.IsNullAt(r, field))
+                    check(worksheet_write_number(
+                        sheet, sheetRow, c, set.ValueAt(r, field).toDouble(), number));
+                continue;
+            }
+            check(worksheet_write_string(
+                sheet, sheetRow, c, sheetText(cellText(set, r, field)).constData(), text));
+        }
     }
     check(workbook_close(workbook));
     if (cancelled || failure != LXW_NO_ERROR)

@@ -36,7 +36,8 @@ namespace GridExport {
 enum class Format { Xlsx, Html };
 
 // Every cell, the header included, is a string in the Text number format, so
-// "007" stays "007" and long numbers keep every digit.
+// "007" stays "007" and long numbers keep every digit; only the cells of a
+// number field with a display format are numbers, shown in that format.
 bool WriteXlsx(const QString &path, const TDataSet &set, const TExportColumns &columns,
     TExportProgress *progress = nullptr);
 

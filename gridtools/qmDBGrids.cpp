@@ -969,38 +969,7 @@ int TqmGridBase::DefaultColumnWidth(const TField *field, const QFontMetrics &met
 
 QString TqmGridBase::FormatFloat(const QString &format, double value)
 {
-    const QString pattern = format.section(QLatin1Char(';'), 0, 0);
-    const int point = pattern.indexOf(QLatin1Char('.'));
-    const QString whole = point < 0 ? pattern : pattern.left(point);
-    const QString fraction = point < 0 ? QString() : pattern.mid(point + 1);
-    const int minDecimals = static_cast<int>(fraction.count(QLatin1Char('0')));
-    const int maxDecimals = minDecimals + static_cast<int>(fraction.count(QLatin1Char('#')));
-    const int minWhole = std::max(1, static_cast<int>(whole.count(QLatin1Char('0'))));
-    const bool thousands = whole.contains(QLatin1Char(','));
-
-    const double scale = std::pow(10.0, maxDecimals);
-    const double rounded = std::round(std::fabs(value) * scale) / scale;
-    QString text = QString::number(rounded, 'f', maxDecimals);
-    if (maxDecimals > minDecimals) {
-        int keep = static_cast<int>(text.size());
-        const int firstOptional
-            = static_cast<int>(text.indexOf(QLatin1Char('.'))) + 1 + minDecimals;
-        while (keep > firstOptional && text[keep - 1] == QLatin1Char('0'))
-            --keep;
-        text.truncate(keep);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    const int dot = static_cast<int>(text.indexOf(QLatin1Char('.')));
-    QString integer = dot < 0 ? text : text.left(dot);
-    const QString decimals = dot < 0 ? QString() : text.mid(dot);
-    while (integer.size() < minWhole)
-        integer.prepend(QLatin1Char('0'));
-    if (thousands)
-        for (int i = static_cast<int>(integer.size()) - 3; i > 0; i -= 3)
-            integer.insert(i, QLatin1Char(','));
-    const bool negative = value < 0 && rounded != 0;
-    return (negative ? QStringLiteral("-") : QString()) + integer + decimals;
+    return FormatNumber(format, value);
 }
 
 // ---------------------------------------------------------------- TqmGridcx
