@@ -142,6 +142,8 @@ int main(int argc, char *argv[])
 
     WidgetPrompter prompter;
     setPrompter(&prompter);
+    WidgetFileChooser chooser;
+    setFileChooser(&chooser);
     // The program ends with its main window, even while the help window is open.
     app.setQuitOnLastWindowClosed(false);
 

@@ -19,6 +19,20 @@ public:
 StderrPrompter defaultPrompter;
 Prompter *installed = nullptr;
 
+class CancellingChooser : public FileChooser
+{
+public:
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    QString chooseFolder(const QString &, const QString &) override { return {}; }
+};
+
+CancellingChooser defaultChooser;
+FileChooser *installedChooser = nullptr;
+
 bool askDeleteWith(const QString &text)
 {
     return prompter().message(MessageKind::Warning, messageCaption(MessageKind::Warning), text,
@@ -37,6 +51,18 @@ Prompter *setPrompter(Prompter *p)
 {
     Prompter *previous = installed;
     installed = p;
+    return previous;
+}
+
+FileChooser &fileChooser()
+{
+    return installedChooser ? *installedChooser : static_cast<FileChooser &>(defaultChooser);
+}
+
+FileChooser *setFileChooser(FileChooser *c)
+{
+    FileChooser *previous = installedChooser;
+    installedChooser = c;
     return previous;
 }
 

@@ -52,6 +52,28 @@ Prompter &prompter();
 // Installs p (not owned) and returns the previous one; nullptr restores the default.
 Prompter *setPrompter(Prompter *p);
 
+// Every file and folder choice of the program goes through one FileChooser,
+// installed like the Prompter: real dialogs in the program, a script in tests.
+// Filters are in Qt's form ("PNG 图片 (*.png);;PDF 文件 (*.pdf)"); an empty
+// result means the user cancelled.
+class FileChooser
+{
+public:
+    virtual ~FileChooser() = default;
+    virtual QString openFile(const QString &caption, const QString &filter, const QString &start)
+        = 0;
+    // The chosen path; one without a suffix gets defaultSuffix.
+    virtual QString saveFile(const QString &caption, const QString &filter,
+        const QString &defaultSuffix, const QString &start)
+        = 0;
+    virtual QString chooseFolder(const QString &caption, const QString &start) = 0;
+};
+
+// The installed chooser; without one, every choice is cancelled.
+FileChooser &fileChooser();
+// Installs c (not owned) and returns the previous one; nullptr restores the default.
+FileChooser *setFileChooser(FileChooser *c);
+
 QString messageCaption(MessageKind kind);
 QString messageButtonText(MessageButton button);
 

@@ -3,6 +3,8 @@
 #include "ColumnLimit.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -89,4 +91,29 @@ bool WidgetPrompter::inputText(
         return false;
     value = dialog.textValue();
     return true;
+}
+
+QString WidgetFileChooser::openFile(
+    const QString &caption, const QString &filter, const QString &start)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, start, filter);
+}
+
+QString WidgetFileChooser::saveFile(const QString &caption, const QString &filter,
+    const QString &defaultSuffix, const QString &start)
+{
+    QFileDialog dialog(QApplication::activeWindow(), caption, start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    QString path = dialog.selectedFiles().first();
+    if (QFileInfo(path).suffix().isEmpty() && !defaultSuffix.isEmpty())
+        path += QLatin1Char('.') + defaultSuffix;
+    return path;
+}
+
+QString WidgetFileChooser::chooseFolder(const QString &caption, const QString &start)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, start);
 }

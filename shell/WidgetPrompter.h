@@ -12,3 +12,14 @@ public:
     bool inputText(
         const QString &caption, const QString &label, QString &value, int maxLength) override;
 };
+
+// The file chooser of the running program: Qt's file dialogs, parented to the
+// active window.
+class WidgetFileChooser : public FileChooser
+{
+public:
+    QString openFile(const QString &caption, const QString &filter, const QString &start) override;
+    QString saveFile(const QString &caption, const QString &filter, const QString &defaultSuffix,
+        const QString &start) override;
+    QString chooseFolder(const QString &caption, const QString &start) override;
+};

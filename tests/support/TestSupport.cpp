@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 #include <atomic>
 #include <sqlite3.h>
@@ -48,6 +49,41 @@ QStringList ScriptedPrompter::texts() const
     for (const auto &s : m_shown)
         list << s.text;
     return list;
+}
+
+ScriptedFileChooser::ScriptedFileChooser()
+    : m_previous(setFileChooser(this))
+{ }
+
+ScriptedFileChooser::~ScriptedFileChooser()
+{
+    setFileChooser(m_previous);
+}
+
+QString ScriptedFileChooser::next(const Asked &asked)
+{
+    m_asked.append(asked);
+    return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+}
+
+QString ScriptedFileChooser::openFile(
+    const QString &caption, const QString &filter, const QString &)
+{
+    return next({QStringLiteral("open"), caption, filter});
+}
+
+QString ScriptedFileChooser::saveFile(
+    const QString &caption, const QString &filter, const QString &defaultSuffix, const QString &)
+{
+    QString path = next({QStringLiteral("save"), caption, filter});
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty() && !defaultSuffix.isEmpty())
+        path += QLatin1Char('.') + defaultSuffix;
+    return path;
+}
+
+QString ScriptedFileChooser::chooseFolder(const QString &caption, const QString &)
+{
+    return next({QStringLiteral("folder"), caption, QString()});
 }
 
 // ---------------------------------------------------------------- EngineFixture

@@ -47,6 +47,39 @@ private:
     Prompter *m_previous;
 };
 
+// A file chooser that answers from a script and records what was asked, so
+// no test waits on a file dialog. Unscripted choices are cancelled.
+class ScriptedFileChooser : public FileChooser
+{
+public:
+    struct Asked
+    {
+        QString kind; // "open", "save" or "folder"
+        QString caption;
+        QString filter;
+    };
+
+    ScriptedFileChooser();
+    ~ScriptedFileChooser() override;
+
+    // The next choice's answer; an empty one cancels it.
+    void answer(const QString &path) { m_answers.append(path); }
+
+    QString openFile(const QString &caption, const QString &filter, const QString &start) override;
+    QString saveFile(const QString &caption, const QString &filter, const QString &defaultSuffix,
+        const QString &start) override;
+    QString chooseFolder(const QString &caption, const QString &start) override;
+
+    const QList<Asked> &asked() const { return m_asked; }
+
+private:
+    QString next(const Asked &asked);
+
+    QStringList m_answers;
+    QList<Asked> m_asked;
+    FileChooser *m_previous;
+};
+
 // A fresh database with the shipped schema and seed data, on either engine.
 //
 // SQLite: a new file in a temporary folder. PostgreSQL: a new database on the
