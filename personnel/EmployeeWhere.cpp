@@ -185,7 +185,17 @@ TEmployeeWhere::TEmployeeWhere()
     ContractHintFld = boolean("ContractHint", false);
     CertHintFld = boolean("CertHint", false);
     TryMonthFld = integer("TryMonth", false);
+    EmpIdsFld = AddFieldDef(FieldKind::Memo, QStringLiteral("EmpIds"), 0, false);
     CreateCriteria();
+}
+
+void TEmployeeWhere::SetEmpIds(const QVector<int> &ids)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (int id : ids)
+        parts << QString::number(id);
+    EmpIdsFld->SetValue(parts.isEmpty() ? QStringLiteral("0") : parts.join(QLatin1Char(',')));
 }
 
 TEmployeeWhere::~TEmployeeWhere() = default;
@@ -221,6 +231,20 @@ TEmployeeQuery BuildEmployeeQuery(TEmployeeWhere &w)
         b.startsWith(S("j.DutyDeptId"), dept);
     if (!w.EmpIdFld->IsNull())
         b.integerEquals(S("e.Id"), w.EmpIdFld->AsInteger());
+    const QString idList = textOf(w.EmpIdsFld);
+    if (!idList.isEmpty()) {
+        // Only numbers reach the statement: each part is read as an integer
+        // and written back from that integer.
+        QStringList ids;
+        for (const QString &part : idList.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int id = part.trimmed().toInt(&ok);
+            if (ok)
+                ids << QString::number(id);
+        }
+        b.raw(ids.isEmpty() ? S(" and 1=0")
+                            : S(" and e.Id in (") + ids.join(QLatin1Char(',')) + S(")"));
+    }
     c.contains("j.Code", w.CodeFld);
     const QString name = textOf(w.NameFld);
     if (!name.isEmpty())

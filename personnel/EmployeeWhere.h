@@ -4,6 +4,7 @@
 #include "RecordSet.h"
 
 #include <QString>
+#include <QVector>
 
 class TDeptIdField;
 class TEmployeeSet;
@@ -72,6 +73,13 @@ public:
     TField *ContractHintFld;
     TField *CertHintFld;
     TField *TryMonthFld;
+    // Only these employees: their ids, separated by commas (hidden; a list
+    // traced back from a count, where no typed criterion selects exactly
+    // the people counted). "0" matches nobody.
+    TField *EmpIdsFld;
+
+    // Sets EmpIdsFld to ids ("0" for none).
+    void SetEmpIds(const QVector<int> &ids);
 
     // Whether any of the dismissal-details criteria is set.
     bool HasDismissalDetails() const;
