@@ -19,6 +19,7 @@
 #include "PostmoveEditor.h"
 #include "PostmoveList.h"
 #include "Pub.h"
+#include "Statistician.h"
 #include "UI.h"
 #include "Utils.h"
 #include "VacationEditor.h"
@@ -274,6 +275,15 @@ bool Tmain1Frm::ShowResult(TEmployeeWhere &where)
     return rows > 0;
 }
 
+void Tmain1Frm::ShowEmployees(const QString &caption, const QVector<int> &employeeIds)
+{
+    m_where->Reset();
+    m_where->SetEmpIds(employeeIds);
+    BuildEmployeeQuery(*m_set, *m_where);
+    TreeView1->ClearChoice();
+    lblNode1->setText(caption);
+}
+
 void Tmain1Frm::Button1Click()
 {
     m_where->Reset();
@@ -476,6 +486,17 @@ void Tmain1Frm::PrintAction1Execute()
     // The roster prints the list as it stands, with the criteria that made it.
     const std::unique_ptr<TDataSet> criteria = m_where->Snapshot();
     PrintReports({m_set->Query(), criteria.get()}, 1);
+}
+
+void Tmain1Frm::CountAction1Execute()
+{
+    auto *frm = new TStatisticianFrm(this);
+    connect(frm, &TStatisticianFrm::employeesChosen, this,
+        [this](const QString &caption, const QVector<int> &ids) {
+            RunUserAction([&] { ShowEmployees(caption, ids); });
+        });
+    frm->ShowFor(*m_set->Query(), lblNode1->text());
+    frm->show();
 }
 
 void Tmain1Frm::ExitAction1Execute()

@@ -76,6 +76,9 @@ public:
     // The handler of the groups' value nodes: employees on duty whose
     // attribute of group is value.
     void ShowGroupValue(TGroup group, const QString &value);
+    // Lists exactly these employees (a count traced back to its people),
+    // with caption in place of the tree's choice.
+    void ShowEmployees(const QString &caption, const QVector<int> &employeeIds);
     // Quick search with the keyword in Edit1.
     void Button1Click();
     // The advanced search dialog.
@@ -219,6 +222,8 @@ public:
     void VocationListAction1Execute();
     void RefreshAction1Execute();
     void PrintAction1Execute();
+    // The statistics window over the list as it stands.
+    void CountAction1Execute();
     void ExitAction1Execute();
     void OptionAction1Execute();
     void SortAction1Execute();

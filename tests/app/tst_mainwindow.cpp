@@ -13,6 +13,7 @@
 #include "PostmoveList.h"
 #include "Reporter.h"
 #include "Sort.h"
+#include "Statistician.h"
 #include "TestSupport.h"
 #include "UI.h"
 #include "VacationList.h"
@@ -69,6 +70,7 @@ private slots:
     void actionsFollowTheCurrentRow();
     void actionsWithoutTheirWindowStayDisabled();
     void printOpensTheRosterTemplates();
+    void countRowListsItsPeople();
     void deleteTakesEverythingAttached_data();
     void deleteTakesEverythingAttached();
     void refreshKeepsTheCurrentEmployee();
@@ -700,8 +702,8 @@ void tst_MainWindow::actionsWithoutTheirWindowStayDisabled()
     }
     QCOMPARE(waiting,
         (QStringList{"NewAction1", "OpenAction1", "LoadAction1", "JoutAction1", "RewardAction1",
-            "TestAction1", "TrainAction1", "CountAction1", "OptionEditAction1", "ClearDataAction1",
-            "BackupAction1", "UpgradeAction1", "TipsAction1"}));
+            "TestAction1", "TrainAction1", "OptionEditAction1", "ClearDataAction1", "BackupAction1",
+            "UpgradeAction1", "TipsAction1"}));
 
     // Import tests its right before its handler runs.
     TOperatorSet().AddOperator(
@@ -1199,6 +1201,33 @@ void tst_MainWindow::printOpensTheRosterTemplates()
     SetModalRunner(nullptr);
     QVERIFY2(
         titles.contains(QStringLiteral("职员花名册")), qPrintable(titles.join(QLatin1Char(','))));
+}
+
+void tst_MainWindow::countRowListsItsPeople()
+{
+    addStaff();
+    auto w = window();
+    QCOMPARE(w->lblNode1->text(), QStringLiteral("在职人员"));
+    QVERIFY(w->CountAction1->isEnabled());
+    w->CountAction1->trigger();
+    auto *frm = w->findChild<TStatisticianFrm *>();
+    QVERIFY(frm);
+    QCOMPARE(frm->windowTitle(), QStringLiteral("统计 — 在职人员 5 人"));
+    frm->ListBox1->setCurrentItem(
+        frm->ListBox1->findItems(QStringLiteral("学历"), Qt::MatchExactly).first());
+    TDataSet &counts = *frm->Counts().DataSet();
+    QVERIFY(counts.Locate(QStringLiteral("Itm"), QStringLiteral("大专")));
+    emit frm->Grid1->OnDblClick();
+
+    // Exactly the people counted, with what they are in place of the tree's choice.
+    QCOMPARE(listed(*w),
+        (QStringList{QStringLiteral("孙八"), QStringLiteral("李四"), QStringLiteral("钱七")}));
+    QCOMPARE(w->lblNode1->text(), QStringLiteral("学历: 大专"));
+    // The window still counts the list it was opened on.
+    QCOMPARE(frm->Grid1->FooterText(QStringLiteral("Cnt")), QStringLiteral("5"));
+    // Refreshing lists the same people again.
+    w->RefreshAction1->trigger();
+    QCOMPARE(listed(*w).size(), 3);
 }
 
 #include "tst_mainwindow.moc"

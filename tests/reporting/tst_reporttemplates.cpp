@@ -232,11 +232,12 @@ std::unique_ptr<TDataSet> certificates(int n, int employee = 1)
 
 std::unique_ptr<TDataSet> headcounts()
 {
-    return makeSet(
-        {text("ItmCde"), text("Itm", "学历"), integer("Cnt", "人数"), text("Rate", "比例")},
-        {{QStringLiteral("1"), s("本科"), 12, QStringLiteral("60.00%")},
-            {QStringLiteral("2"), s("大专"), 5, QStringLiteral("25.00%")},
-            {QStringLiteral("3"), s("硕士"), 3, QStringLiteral("15.00%")}});
+    auto set = makeSet(
+        {text("ItmCde"), text("Itm", "学历"), integer("Cnt", "人数"), real("Rate", "比例")},
+        {{QStringLiteral("1"), s("本科"), 12, 0.6}, {QStringLiteral("2"), s("大专"), 5, 0.25},
+            {QStringLiteral("3"), s("硕士"), 3, 0.15}});
+    set->FieldByName(QStringLiteral("Rate"))->SetDisplayFormat(QStringLiteral("0.00%"));
+    return set;
 }
 
 Sets profile()
@@ -337,7 +338,8 @@ private slots:
             << QStringList{s("证照登记表"), s("ZS000002"), s("特种作业操作证")};
         QTest::newRow("head counts")
             << "38-headcount.qmr" << SetMaker([] { return one(headcounts()); }) << 1
-            << QStringList{s("人员统计表"), s("学历"), s("本科"), s("60.00%"), s("合计"), s("20")};
+            << QStringList{s("人员统计表"), s("学历"), s("本科"), s("60.00%"), s("合计"), s("20"),
+                   s("100.00%")};
 
         QTest::newRow("post move card")
             << "11-postmove-card.qmr" << SetMaker([] { return one(postmoves(1)); }) << 1

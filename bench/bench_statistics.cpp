@@ -1,0 +1,160 @@
+// What the statistics window costs on the generated company's employee list:
+// reading each counted column by position into a hash against a raw pass
+// over the same cached column, then the whole snapshot of the 14 attributes
+// and the counts by each of them. See README.md.
+#include "BenchSupport.h"
+#include "EmployeeCount.h"
+#include "EmployeeSet.h"
+#include "EmployeeWhere.h"
+#include "Error.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+double medianMs(int repeat, const std::function<void()> &work)
+{
+    QVector<double> times;
+    for (int i = 0; i < repeat; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The least a reader of every value of a column does: each value by
+// position, as the grids and exports read it, and something kept of it so
+// the loop is not optimised away.
+qint64 rawTextPass(const TDataSet &set, int field)
+{
+    qint64 chars = 0;
+    for (int r = 0; r < set.RecordCount(); ++r)
+        chars += set.DisplayTextAt(r, field).size();
+    return chars;
+}
+
+qint64 rawIntPass(const TDataSet &set, int field)
+{
+    qint64 sum = 0;
+    for (int r = 0; r < set.RecordCount(); ++r)
+        sum += set.IsNullAt(r, field) ? 0 : set.ValueAt(r, field).toInt();
+    return sum;
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+        "usage: bench_statistics [--employees N] [--repeat N] [--db FILE]\n"
+        "  --employees N  employees to generate (default 100000)\n"
+        "  --repeat N     runs of each measurement, the median is shown (default 5)\n"
+        "  --db FILE      keep the SQLite database in FILE and reuse it when it exists\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    BenchOptions options;
+    options.repeat = 5;
+    if (!options.parse(app.arguments().mid(1),
+            {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db")}))
+        return usage();
+    QString dbFile = options.dbFile;
+    QTemporaryDir dir;
+    if (dbFile.isEmpty())
+        dbFile = dir.filePath(QStringLiteral("bench.db"));
+    try {
+        TDatabase db;
+        TheDatabase = &db;
+        if (QFileInfo::exists(dbFile)) {
+            if (!db.Connect(BenchConnectionString(dbFile)))
+                return 1;
+        } else if (!CreateBenchDatabase(
+                       db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees)) {
+            return 1;
+        }
+
+        TEmployeeSet employees;
+        TEmployeeWhere where;
+        QElapsedTimer timer;
+        timer.start();
+        BuildEmployeeQuery(employees, where);
+        const TDataSet &rows = *employees.Query();
+        std::printf("employee list: %d rows, filled in %.0f ms\n", rows.RecordCount(),
+            timer.nsecsElapsed() / 1e6);
+
+        // Each attribute's column read by position into its groups, against
+        // the raw pass over the same column.
+        struct Column
+        {
+            const char *field;
+            bool ages;
+        };
+        const Column columns[] = {{"Sex", false}, {"IsMry", false}, {"DutyDeptId", false},
+            {"DutyName", false}, {"Folk", false}, {"Diploma", false}, {"Degree", false},
+            {"Party", false}, {"JobTitle", false}, {"Native", false}, {"ComeFrom", false},
+            {"Specialty", false}, {"EmployType", false}, {"Age", true}};
+        std::printf("%-12s %8s %10s %10s %7s\n", "column", "groups", "raw ms", "count ms", "ratio");
+        double rawTotal = 0;
+        double worst = 0;
+        for (const Column &c : columns) {
+            const int f = rows.FieldByName(QLatin1String(c.field))->Index();
+            qint64 sink = 0;
+            int groups = 0;
+            double raw = 0;
+            double counted = 0;
+            // Interleaved, so both see the machine in the same state.
+            for (int i = 0; i < options.repeat; ++i) {
+                raw += medianMs(
+                    1, [&] { sink += c.ages ? rawIntPass(rows, f) : rawTextPass(rows, f); });
+                counted += medianMs(1, [&] {
+                    if (c.ages) {
+                        const TIntColumn ages = TIntColumn::Read(rows, f);
+                        groups = static_cast<int>(ages.Values.size());
+                    } else {
+                        groups = static_cast<int>(TGroupedColumn::Read(rows, f).Values.size());
+                    }
+                });
+            }
+            raw /= options.repeat;
+            counted /= options.repeat;
+            rawTotal += raw;
+            worst = std::max(worst, counted / raw);
+            std::printf("%-12s %8d %10.2f %10.2f %7.2f%s\n", c.field, c.ages ? 0 : groups, raw,
+                counted, counted / raw, sink == -1 ? "" : "");
+        }
+        std::printf("worst ratio %.2f\n", worst);
+
+        // The window's own work: the snapshot of every attribute (with the
+        // ids and department names), then a count by each attribute.
+        TEmployeeCount count;
+        const double snapshot = medianMs(options.repeat, [&] { count.SetSourceSet(rows); });
+        const double idPass = medianMs(options.repeat,
+            [&] { rawIntPass(rows, rows.FieldByName(QStringLiteral("Id"))->Index()); });
+        const QVector<int> ids = count.AttributeIds();
+        const double counting = medianMs(options.repeat, [&] {
+            for (int id : ids)
+                count.CountAttribute(id);
+        });
+        std::printf("snapshot of %d attributes %.1f ms (raw passes over their columns and the ids "
+                    "%.1f ms, %.2fx); counting by all of them %.1f ms\n",
+            static_cast<int>(ids.size()), snapshot, rawTotal + idPass,
+            snapshot / (rawTotal + idPass), counting);
+        TheDatabase = nullptr;
+    } catch (const QmError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
