@@ -15,20 +15,26 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <time.h>
 
 namespace {
 
-double medianMs(int repeat, const std::function<void()> &work)
+double median(QVector<double> values)
 {
-    QVector<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.append(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The thread's CPU time for work: on a machine shared with other builds the
+// wall time mostly measures the others.
+double cpuMs(const std::function<void()> &work)
+{
+    timespec start{};
+    timespec end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
 }
 
 // The least a reader of every value of a column does: each value by
@@ -55,7 +61,7 @@ int usage()
     std::fprintf(stderr,
         "usage: bench_statistics [--employees N] [--repeat N] [--db FILE]\n"
         "  --employees N  employees to generate (default 100000)\n"
-        "  --repeat N     runs of each measurement, the median is shown (default 5)\n"
+        "  --repeat N     runs of each measurement, the median is shown (default 9)\n"
         "  --db FILE      keep the SQLite database in FILE and reuse it when it exists\n");
     return 2;
 }
@@ -66,7 +72,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     BenchOptions options;
-    options.repeat = 5;
+    options.repeat = 9;
     if (!options.parse(app.arguments().mid(1),
             {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db")}))
         return usage();
@@ -105,20 +111,20 @@ int main(int argc, char *argv[])
             {"DutyName", false}, {"Folk", false}, {"Diploma", false}, {"Degree", false},
             {"Party", false}, {"JobTitle", false}, {"Native", false}, {"ComeFrom", false},
             {"Specialty", false}, {"EmployType", false}, {"Age", true}};
-        std::printf("%-12s %8s %10s %10s %7s\n", "column", "groups", "raw ms", "count ms", "ratio");
+        std::printf("CPU time, median of %d runs\n%-12s %8s %10s %10s %7s\n", options.repeat,
+            "column", "groups", "raw ms", "count ms", "ratio");
         double rawTotal = 0;
         double worst = 0;
         for (const Column &c : columns) {
             const int f = rows.FieldByName(QLatin1String(c.field))->Index();
             qint64 sink = 0;
             int groups = 0;
-            double raw = 0;
-            double counted = 0;
+            QVector<double> raws;
+            QVector<double> counts;
             // Interleaved, so both see the machine in the same state.
             for (int i = 0; i < options.repeat; ++i) {
-                raw += medianMs(
-                    1, [&] { sink += c.ages ? rawIntPass(rows, f) : rawTextPass(rows, f); });
-                counted += medianMs(1, [&] {
+                raws << cpuMs([&] { sink += c.ages ? rawIntPass(rows, f) : rawTextPass(rows, f); });
+                counts << cpuMs([&] {
                     if (c.ages) {
                         const TIntColumn ages = TIntColumn::Read(rows, f);
                         groups = static_cast<int>(ages.Values.size());
@@ -127,8 +133,8 @@ int main(int argc, char *argv[])
                     }
                 });
             }
-            raw /= options.repeat;
-            counted /= options.repeat;
+            const double raw = median(raws);
+            const double counted = median(counts);
             rawTotal += raw;
             worst = std::max(worst, counted / raw);
             std::printf("%-12s %8d %10.2f %10.2f %7.2f%s\n", c.field, c.ages ? 0 : groups, raw,
@@ -139,11 +145,17 @@ int main(int argc, char *argv[])
         // The window's own work: the snapshot of every attribute (with the
         // ids and department names), then a count by each attribute.
         TEmployeeCount count;
-        const double snapshot = medianMs(options.repeat, [&] { count.SetSourceSet(rows); });
-        const double idPass = medianMs(options.repeat,
-            [&] { rawIntPass(rows, rows.FieldByName(QStringLiteral("Id"))->Index()); });
+        QVector<double> snapshots;
+        QVector<double> idPasses;
+        for (int i = 0; i < options.repeat; ++i) {
+            snapshots << cpuMs([&] { count.SetSourceSet(rows); });
+            idPasses << cpuMs(
+                [&] { rawIntPass(rows, rows.FieldByName(QStringLiteral("Id"))->Index()); });
+        }
+        const double snapshot = median(snapshots);
+        const double idPass = median(idPasses);
         const QVector<int> ids = count.AttributeIds();
-        const double counting = medianMs(options.repeat, [&] {
+        const double counting = cpuMs([&] {
             for (int id : ids)
                 count.CountAttribute(id);
         });

@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,78 @@ const AttributeDef attributeDefs[] = {{"Sex", "", false}, {"IsMry", "", false},
     {"Native", "", false}, {"ComeFrom", "", false}, {"Specialty", "", false},
     {"EmployType", "", false}, {"Age", "", true}};
 
+// The groups met so far, found by a cheap multiplicative hash of the value's
+// units: Qt's own string hash is keyed against flooding and
+// costs several times what reading the value does, and a column's few dozen
+// distinct values need no such protection. Open addressing in a power-of-two
+// table, kept at most half full.
+class GroupTable
+{
+public:
+    explicit GroupTable(QStringList &values)
+        : m_values(values)
+        , m_slots(64, Slot{0, -1})
+        , m_mask(63)
+    { }
+
+    int groupOf(QString &&value)
+    {
+        const quint32 h = hash(value);
+        quint32 i = h & m_mask;
+        for (;;) {
+            const Slot &slot = m_slots[i];
+            if (slot.group < 0)
+                break;
+            if (slot.hash == h && m_values[slot.group] == value)
+                return slot.group;
+            i = (i + 1) & m_mask;
+        }
+        const int group = static_cast<int>(m_values.size());
+        m_values.append(std::move(value));
+        m_slots[i] = Slot{h, group};
+        if (2 * (group + 1) > static_cast<int>(m_slots.size()))
+            grow();
+        return group;
+    }
+
+private:
+    struct Slot
+    {
+        quint32 hash;
+        int group;
+    };
+
+    static quint32 hash(const QString &value)
+    {
+        const ushort *p = value.utf16();
+        quint32 h = static_cast<quint32>(value.size());
+        for (qsizetype i = 0; i < value.size(); ++i)
+            h = h * 31 + p[i];
+        h ^= h >> 15;
+        h *= 0x2C1B3C6Du;
+        return h ^ (h >> 12);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2, Slot{0, -1});
+        old.swap(m_slots);
+        m_mask = static_cast<quint32>(m_slots.size() - 1);
+        for (const Slot &slot : old) {
+            if (slot.group < 0)
+                continue;
+            quint32 i = slot.hash & m_mask;
+            while (m_slots[i].group >= 0)
+                i = (i + 1) & m_mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    QStringList &m_values;
+    std::vector<Slot> m_slots;
+    quint32 m_mask;
+};
+
 } // namespace
 
 TGroupedColumn TGroupedColumn::Read(const TDataSet &set, int field)
@@ -29,17 +102,10 @@ TGroupedColumn TGroupedColumn::Read(const TDataSet &set, int field)
     TGroupedColumn column;
     const int rows = set.RecordCount();
     column.GroupOfRow.resize(rows);
-    QHash<QString, int> groups;
+    GroupTable groups(column.Values);
     int *out = column.GroupOfRow.data();
-    for (int r = 0; r < rows; ++r) {
-        const QString value = set.DisplayTextAt(r, field);
-        auto it = groups.constFind(value);
-        if (it == groups.constEnd()) {
-            it = groups.insert(value, static_cast<int>(column.Values.size()));
-            column.Values.append(value);
-        }
-        out[r] = it.value();
-    }
+    for (int r = 0; r < rows; ++r)
+        out[r] = groups.groupOf(set.DisplayTextAt(r, field));
     return column;
 }
 

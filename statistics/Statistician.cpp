@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -154,6 +155,12 @@ TStatisticianFrm::TStatisticianFrm(QWidget *parent)
         [this] { RunUserAction([this] { ListBox1Click(); }); });
     connect(Grid1, &TqmGridBase::OnDblClick, this,
         [this] { RunUserAction([this] { DrillDown(m_count.DataSet()->CurrentRow()); }); });
+    // Enter on a row does what a double-click does.
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto *shortcut
+            = new QShortcut(key, Grid1->TableView(), nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, Grid1, &TqmGridBase::OnDblClick);
+    }
 }
 
 TStatisticianFrm::~TStatisticianFrm()

@@ -272,6 +272,8 @@ void tst_Grids::footerFormats_data()
     QTest::newRow("thousands") << "#,##0" << 1234567.0 << "1,234,567";
     QTest::newRow("negative") << "0.##" << -2.25 << "-2.25";
     QTest::newRow("negative rounding to zero") << "0" << -0.4 << "0";
+    QTest::newRow("percent") << "0.00%" << 2.0 / 3 << "66.67%";
+    QTest::newRow("percent of nothing") << "0.00%" << 0.0 << "0.00%";
 }
 
 void tst_Grids::footerFormats()
