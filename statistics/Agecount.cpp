@@ -42,7 +42,7 @@ TAgecountFrm::TAgecountFrm(QWidget *parent)
     setObjectName(QStringLiteral("AgecountFrm"));
     setWindowTitle(QStringLiteral("年龄段设置"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    resize(460, 360);
+    resize(520, 380);
 
     ToolBar1 = new QToolBar(ClientArea());
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -65,6 +65,11 @@ TAgecountFrm::TAgecountFrm(QWidget *parent)
     Grid1 = new TAgecountGrid(ClientArea());
     Grid1->SetDataSet(m_set->Query());
     Grid1->SetLayoutId(10);
+    // Until a layout is saved, the Id (the program's, not the user's) stays narrow.
+    if (!Grid1->LoadLayout(10)) {
+        Grid1->SetColumnWidth(Grid1->ColumnOf(QStringLiteral("Id")), 40);
+        Grid1->SetColumnWidth(Grid1->ColumnOf(QStringLiteral("ItemName")), 180);
+    }
     Grid1->TableView()->setItemDelegateForColumn(
         Grid1->ColumnOf(QStringLiteral("Id")), new ReadOnlyDelegate(Grid1));
 
@@ -82,7 +87,13 @@ TAgecountFrm::~TAgecountFrm()
 void TAgecountFrm::ToolButton2Click()
 {
     m_set->AppendBracket();
-    Grid1->TableView()->setFocus();
+    // The new bracket's name is typed first.
+    QTableView *view = Grid1->TableView();
+    const QModelIndex name = Grid1->GridModel()->index(
+        m_set->Query()->RecordCount() - 1, Grid1->ColumnOf(QStringLiteral("ItemName")));
+    view->setFocus();
+    view->setCurrentIndex(name);
+    view->edit(name);
 }
 
 void TAgecountFrm::ToolButton5Click()

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QValueAxis>
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace {
@@ -20,6 +21,15 @@ namespace {
 QString otherCaption()
 {
     return QStringLiteral("其他");
+}
+
+// Thirteen colours that stay apart from each other on screen and on paper;
+// the default theme gives a pie shades of one blue.
+QColor sliceColor(int index)
+{
+    static const QRgb colors[] = {0x4e79a7, 0xf28e2b, 0xe15759, 0x76b7b2, 0x59a14f, 0xedc948,
+        0xb07aa1, 0xff9da7, 0x9c755f, 0x86bcb6, 0xd37295, 0x8cd17d, 0xbab0ac};
+    return QColor(colors[static_cast<size_t>(index) % std::size(colors)]);
 }
 
 } // namespace
@@ -105,7 +115,11 @@ void TCountChart::rebuild()
                                     .arg(s.Count)
                                     .arg(total > 0 ? 100.0 * s.Count / total : 0.0, 0, 'f', 2),
                     s.Count);
-            slice->setLabelVisible(true);
+            slice->setColor(sliceColor(static_cast<int>(m_pie->count()) - 1));
+            slice->setBorderColor(Qt::white);
+            // Labels of thin slices would be written over each other; the
+            // legend still names them.
+            slice->setLabelVisible(total > 0 && s.Count * 40 >= total);
         }
         c->addSeries(m_pie);
         c->legend()->setVisible(true);
@@ -113,6 +127,8 @@ void TCountChart::rebuild()
     }
 
     auto *set = new QBarSet(QStringLiteral("人数"));
+    set->setColor(sliceColor(0));
+    set->setLabelColor(Qt::black);
     QStringList categories;
     int highest = 0;
     for (const Slice &s : m_shown) {
