@@ -27,7 +27,7 @@ const AttributeDef attributeDefs[] = {{"Sex", "", false}, {"IsMry", "", false},
 // units: Qt's own string hash is keyed against flooding and
 // costs several times what reading the value does, and a column's few dozen
 // distinct values need no such protection. Open addressing in a power-of-two
-// table, kept at most half full.
+// table, kept at most a quarter full so that a probe seldom goes on.
 class GroupTable
 {
 public:
@@ -52,7 +52,7 @@ public:
         const int group = static_cast<int>(m_values.size());
         m_values.append(std::move(value));
         m_slots[i] = Slot{h, group};
-        if (2 * (group + 1) > static_cast<int>(m_slots.size()))
+        if (4 * (group + 1) > static_cast<int>(m_slots.size()))
             grow();
         return group;
     }
