@@ -206,7 +206,16 @@ void ReportPropertyPanel::buildObject(QWidget *page)
     VAlignBox1 = named(new QComboBox(page), "VAlignBox1");
     VAlignBox1->addItems({QStringLiteral("顶端"), QStringLiteral("居中"), QStringLiteral("底端")});
     WrapCheck1 = named(new QCheckBox(QStringLiteral("自动换行"), page), "WrapCheck1");
-    GrowCheck1 = named(new QCheckBox(QStringLiteral("随内容增高"), page), "GrowCheck1");
+    FitBox1 = named(new QComboBox(page), "FitBox1");
+    // In the order of TextFit.
+    FitBox1->addItems({QStringLiteral("超出部分裁掉"), QStringLiteral("缩小字号以放下"),
+        QStringLiteral("自动换行, 行高随内容增加")});
+    FitBox1->setToolTip(QStringLiteral("内容超出对象大小时的处理方式"));
+    MinFontSize1 = named(new QDoubleSpinBox(page), "MinFontSize1");
+    MinFontSize1->setRange(1, 72);
+    MinFontSize1->setDecimals(1);
+    MinFontSize1->setSuffix(QStringLiteral(" 磅"));
+    MinFontSize1->setToolTip(QStringLiteral("缩小字号时最小缩到多少; 仍放不下的部分被裁掉"));
     FrameLeft1 = named(new QCheckBox(QStringLiteral("左"), page), "FrameLeft1");
     FrameTop1 = named(new QCheckBox(QStringLiteral("上"), page), "FrameTop1");
     FrameRight1 = named(new QCheckBox(QStringLiteral("右"), page), "FrameRight1");
@@ -252,7 +261,9 @@ void ReportPropertyPanel::buildObject(QWidget *page)
     form->addRow(QString(), row({BoldCheck1, ItalicCheck1, UnderlineCheck1}));
     form->addRow(QStringLiteral("水平"), AlignBox1);
     form->addRow(QStringLiteral("垂直"), VAlignBox1);
-    form->addRow(QString(), row({WrapCheck1, GrowCheck1}));
+    form->addRow(QString(), WrapCheck1);
+    form->addRow(QStringLiteral("放不下时"), FitBox1);
+    form->addRow(QStringLiteral("最小字号"), MinFontSize1);
     form->addRow(QStringLiteral("边框"), row({FrameLeft1, FrameTop1, FrameRight1, FrameBottom1}));
     form->addRow(QStringLiteral("线宽"), LineWidth1);
     form->addRow(QStringLiteral("颜色"), ColorEdit1);
@@ -262,16 +273,15 @@ void ReportPropertyPanel::buildObject(QWidget *page)
     form->addRow(QString(), row({ImageEmbedBtn1, KeepAspectCheck1}));
 
     for (QDoubleSpinBox *box :
-        {LeftEdit1, TopEdit1, WidthEdit1, HeightEdit1, ObjectFontSize1, LineWidth1})
+        {LeftEdit1, TopEdit1, WidthEdit1, HeightEdit1, ObjectFontSize1, MinFontSize1, LineWidth1})
         connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             &ReportPropertyPanel::apply);
     connect(TextEdit1, &QPlainTextEdit::textChanged, this, &ReportPropertyPanel::apply);
-    for (QCheckBox *box :
-        {BoldCheck1, ItalicCheck1, UnderlineCheck1, WrapCheck1, GrowCheck1, FrameLeft1, FrameTop1,
-            FrameRight1, FrameBottom1, KeepAspectCheck1, BarcodeShowTextCheck1})
+    for (QCheckBox *box : {BoldCheck1, ItalicCheck1, UnderlineCheck1, WrapCheck1, FrameLeft1,
+             FrameTop1, FrameRight1, FrameBottom1, KeepAspectCheck1, BarcodeShowTextCheck1})
         connect(box, &QCheckBox::toggled, this, &ReportPropertyPanel::apply);
     connect(BarcodeTextEdit1, &QLineEdit::textEdited, this, &ReportPropertyPanel::apply);
-    for (QComboBox *box : {AlignBox1, VAlignBox1, BarcodeKindBox1})
+    for (QComboBox *box : {AlignBox1, VAlignBox1, FitBox1, BarcodeKindBox1})
         connect(box, qOverload<int>(&QComboBox::activated), this, &ReportPropertyPanel::apply);
     connect(ImageFieldBox1, &QComboBox::currentTextChanged, this, &ReportPropertyPanel::apply);
     for (QLineEdit *edit : {ColorEdit1, FillEdit1, ImageFileEdit1})
@@ -414,7 +424,11 @@ void ReportPropertyPanel::load()
         AlignBox1->setCurrentIndex(static_cast<int>(o.align));
         VAlignBox1->setCurrentIndex(static_cast<int>(o.valign));
         WrapCheck1->setChecked(o.wrap);
-        GrowCheck1->setChecked(o.grow);
+        FitBox1->setCurrentIndex(static_cast<int>(o.fit));
+        MinFontSize1->setValue(o.minFontSize);
+        MinFontSize1->setEnabled(o.fit == TextFit::Shrink);
+        // Growing always wraps.
+        WrapCheck1->setEnabled(o.fit != TextFit::Grow);
         FrameLeft1->setChecked(o.frame.contains(QLatin1Char('L')));
         FrameTop1->setChecked(o.frame.contains(QLatin1Char('T')));
         FrameRight1->setChecked(o.frame.contains(QLatin1Char('R')));
@@ -442,8 +456,8 @@ void ReportPropertyPanel::load()
         const bool image = o.type == ObjectType::Image;
         const bool barcode = o.type == ObjectType::Barcode;
         for (QWidget *w : {static_cast<QWidget *>(TextEdit1), static_cast<QWidget *>(AlignBox1),
-                 static_cast<QWidget *>(VAlignBox1),
-                 static_cast<QWidget *>(WrapCheck1->parentWidget())})
+                 static_cast<QWidget *>(VAlignBox1), static_cast<QWidget *>(WrapCheck1),
+                 static_cast<QWidget *>(FitBox1), static_cast<QWidget *>(MinFontSize1)})
             m_objectForm->setRowVisible(w, text);
         for (QWidget *w : {static_cast<QWidget *>(ObjectFontSize1),
                  static_cast<QWidget *>(BoldCheck1->parentWidget())})
@@ -497,7 +511,8 @@ void ReportPropertyPanel::apply()
         o.align = static_cast<HAlign>(AlignBox1->currentIndex());
         o.valign = static_cast<VAlign>(VAlignBox1->currentIndex());
         o.wrap = WrapCheck1->isChecked();
-        o.grow = GrowCheck1->isChecked();
+        o.fit = static_cast<TextFit>(FitBox1->currentIndex());
+        o.minFontSize = MinFontSize1->value();
         o.frame.clear();
         if (FrameLeft1->isChecked())
             o.frame += QLatin1Char('L');

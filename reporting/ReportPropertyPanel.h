@@ -77,7 +77,8 @@ public:
     QComboBox *AlignBox1;
     QComboBox *VAlignBox1;
     QCheckBox *WrapCheck1;
-    QCheckBox *GrowCheck1;
+    QComboBox *FitBox1;
+    QDoubleSpinBox *MinFontSize1;
     QCheckBox *FrameLeft1;
     QCheckBox *FrameTop1;
     QCheckBox *FrameRight1;

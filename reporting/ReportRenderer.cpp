@@ -3,11 +3,11 @@
 #include "DataSet.h"
 #include "ReportBarcode.h"
 #include "ReportData.h"
+#include "ReportText.h"
 #include "qmImageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
@@ -20,16 +20,15 @@ QString conditionText(const QString &condition)
     return c.contains(QLatin1Char('[')) ? c : QLatin1Char('[') + c + QLatin1Char(']');
 }
 
-int alignmentFlags(const ReportObject &object)
+// Pixels of the renderer's units for a size in points.
+int pixelsFor(double points)
 {
-    int flags = object.align == HAlign::Center ? Qt::AlignHCenter
-        : object.align == HAlign::Right        ? Qt::AlignRight
-                                               : Qt::AlignLeft;
-    flags |= object.valign == VAlign::Top ? Qt::AlignTop
-        : object.valign == VAlign::Bottom ? Qt::AlignBottom
-                                          : Qt::AlignVCenter;
-    flags |= object.wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
-    return flags;
+    return qMax(1, qRound(points * 25.4 / 72 * U));
+}
+
+bool wraps(const ReportObject &object)
+{
+    return object.wrap || object.fit == TextFit::Grow;
 }
 
 bool sameLength(double a, double b)
@@ -109,7 +108,7 @@ double ReportRenderer::measure(const ReportBandInstance &instance) const
     double height = band.height;
     for (int i = 0; i < band.objects.size(); ++i) {
         const ReportObject &object = band.objects[i];
-        if (object.type != ObjectType::Text || !object.grow)
+        if (object.type != ObjectType::Text || object.fit != TextFit::Grow)
             continue;
         const double needed = textHeight(m_report, object, objectText(instance, i, 0));
         height = qMax(height, object.y + qMax(object.h, needed));
@@ -431,6 +430,20 @@ QString ReportRenderer::fieldCaption(int band, int object) const
     return m_report.bands[band].objects[object].text;
 }
 
+bool ReportRenderer::printsWhole(
+    const ReportBandInstance &instance, int object, int pageIndex) const
+{
+    const ReportObject &o = m_report.bands[instance.band].objects[object];
+    if (o.type != ObjectType::Text)
+        return true;
+    const QString text = objectText(instance, object, pageIndex);
+    const QRectF box = objectRect(instance, object);
+    const QSizeF room((box.width() - 2 * PaddingX) * U, (box.height() - 2 * PaddingY) * U);
+    return ReportTextBlock(
+        text, printFont(m_report, o, text, room), room.width(), wraps(o), o.align)
+        .fits(room);
+}
+
 QRectF ReportRenderer::objectRect(const ReportBandInstance &instance, int object) const
 {
     const ReportBand &band = m_report.bands[instance.band];
@@ -440,7 +453,7 @@ QRectF ReportRenderer::objectRect(const ReportBandInstance &instance, int object
     if (grown > 0.001) {
         if (sameLength(o.y + o.h, band.height))
             r.setHeight(o.h + grown);
-        else if (o.type == ObjectType::Text && o.grow)
+        else if (o.type == ObjectType::Text && o.fit == TextFit::Grow)
             r.setHeight(qMax(o.h, textHeight(m_report, o, objectText(instance, object, 0))));
     }
     return r;
@@ -506,7 +519,7 @@ QFont ReportRenderer::fontFor(const ReportTemplate &report, const ReportObject &
 {
     QFont font(object.font.family.isEmpty() ? report.fontFamily : object.font.family);
     const double points = object.font.size > 0 ? object.font.size : report.fontSize;
-    font.setPixelSize(qMax(1, qRound(points * 25.4 / 72 * U)));
+    font.setPixelSize(pixelsFor(points));
     font.setBold(object.font.bold);
     font.setItalic(object.font.italic);
     font.setUnderline(object.font.underline);
@@ -518,16 +531,30 @@ QFont ReportRenderer::fontFor(const ReportTemplate &report, const ReportObject &
     return font;
 }
 
+QFont ReportRenderer::printFont(const ReportTemplate &report, const ReportObject &object,
+    const QString &text, const QSizeF &room)
+{
+    QFont font = fontFor(report, object);
+    if (object.fit != TextFit::Shrink || text.isEmpty())
+        return font;
+    const double base = object.font.size > 0 ? object.font.size : report.fontSize;
+    const double least = qMin(base, object.minFontSize);
+    for (double points = base;; points = qMax(least, points - ShrinkStep)) {
+        font.setPixelSize(pixelsFor(points));
+        if (points <= least
+            || ReportTextBlock(text, font, room.width(), object.wrap, object.align).fits(room))
+            return font;
+    }
+}
+
 double ReportRenderer::textHeight(
     const ReportTemplate &report, const ReportObject &object, const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    const QFontMetricsF metrics(fontFor(report, object));
     const double width = qMax(1.0, (object.w - 2 * PaddingX) * U);
-    const QRectF needed
-        = metrics.boundingRect(QRectF(0, 0, width, 1e9), alignmentFlags(object), text);
-    return needed.height() / U + 2 * PaddingY;
+    const ReportTextBlock block(text, fontFor(report, object), width, wraps(object), object.align);
+    return block.height() / U + 2 * PaddingY;
 }
 
 void ReportRenderer::paintObject(QPainter &painter, const ReportTemplate &report,
@@ -540,11 +567,12 @@ void ReportRenderer::paintObject(QPainter &painter, const ReportTemplate &report
     switch (object.type) {
     case ObjectType::Text:
         if (!text.isEmpty()) {
-            painter.setFont(fontFor(report, object));
+            const QRectF room
+                = rect.adjusted(PaddingX * U, PaddingY * U, -PaddingX * U, -PaddingY * U);
+            const QFont font = printFont(report, object, text, room.size());
             painter.setPen(object.color);
-            painter.drawText(
-                rect.adjusted(PaddingX * U, PaddingY * U, -PaddingX * U, -PaddingY * U),
-                alignmentFlags(object), text);
+            ReportTextBlock(text, font, room.width(), wraps(object), object.align)
+                .paint(painter, room, object.valign);
         }
         break;
     case ObjectType::Image:

@@ -79,6 +79,9 @@ public:
     // A caption for a text object that prints a field: the field's display
     // label, else the object's text as written.
     QString fieldCaption(int band, int object) const;
+    // Whether the text object's value prints whole in that instance:
+    // nothing of it is cut at its box.
+    bool printsWhole(const ReportBandInstance &instance, int object, int pageIndex) const;
     // The object's rectangle in millimetres relative to its band, after the
     // band grew.
     QRectF objectRect(const ReportBandInstance &instance, int object) const;
@@ -91,7 +94,14 @@ public:
     static QImage barcodeImage(
         const ReportTemplate &report, const ReportObject &object, const QString &text, double dpi);
     static constexpr double BarcodeImageDpi = 300;
-    // The height in millimetres that the text needs in an object w wide.
+    // The font a text prints in within room (units): its own, or for Shrink
+    // the largest size, in steps of ShrinkStep points down to its minimum, at
+    // which the text fits.
+    static QFont printFont(const ReportTemplate &report, const ReportObject &object,
+        const QString &text, const QSizeF &room);
+    static constexpr double ShrinkStep = 0.5;
+    // The height in millimetres that the text needs in an object w wide
+    // (laid out as Grow does: wrapped).
     static double textHeight(
         const ReportTemplate &report, const ReportObject &object, const QString &text);
 

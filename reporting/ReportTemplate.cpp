@@ -165,8 +165,13 @@ QJsonObject objectJson(const ReportObject &ob)
             o[QLatin1String("valign")] = valignKey(ob.valign);
         if (!ob.wrap)
             o[QLatin1String("wrap")] = false;
-        if (ob.grow)
+        if (ob.fit != TextFit::Clip)
+            o[QLatin1String("fit")] = ReportTemplate::textFitKey(ob.fit);
+        // Programs that know only "grow" keep growing such a band.
+        if (ob.fit == TextFit::Grow)
             o[QLatin1String("grow")] = true;
+        if (ob.fit == TextFit::Shrink && ob.minFontSize != ReportObject::DefaultMinFontSize)
+            o[QLatin1String("minFontSize")] = ob.minFontSize;
         if (ob.color != defaults.color)
             o[QLatin1String("color")] = colorText(ob.color);
         break;
@@ -233,7 +238,15 @@ bool objectFrom(const QJsonObject &o, ReportObject *ob, QString *error)
     ob->align = alignFrom(o.value(QLatin1String("align")).toString());
     ob->valign = valignFrom(o.value(QLatin1String("valign")).toString());
     ob->wrap = o.value(QLatin1String("wrap")).toBool(true);
-    ob->grow = o.value(QLatin1String("grow")).toBool(false);
+    // Templates from before the fit rule say only whether the band grows;
+    // the others were cut at their box. A rule this program does not know
+    // cuts too, so nothing is drawn outside the box.
+    ob->fit = o.value(QLatin1String("grow")).toBool(false) ? TextFit::Grow : TextFit::Clip;
+    if (o.contains(QLatin1String("fit"))
+        && !ReportTemplate::textFitFromKey(o.value(QLatin1String("fit")).toString(), &ob->fit))
+        ob->fit = TextFit::Clip;
+    ob->minFontSize = qBound(1.0,
+        o.value(QLatin1String("minFontSize")).toDouble(ReportObject::DefaultMinFontSize), 72.0);
     if (o.contains(QLatin1String("color")))
         ob->color = QColor(o.value(QLatin1String("color")).toString());
     if (!ob->color.isValid())
@@ -263,9 +276,10 @@ bool ReportObject::operator==(const ReportObject &o) const
 {
     return type == o.type && x == o.x && y == o.y && w == o.w && h == o.h && text == o.text
         && font == o.font && align == o.align && valign == o.valign && wrap == o.wrap
-        && grow == o.grow && color == o.color && fill == o.fill && frame == o.frame
-        && lineWidth == o.lineWidth && field == o.field && file == o.file && data == o.data
-        && keepAspect == o.keepAspect && barcode == o.barcode && showText == o.showText;
+        && fit == o.fit && minFontSize == o.minFontSize && color == o.color && fill == o.fill
+        && frame == o.frame && lineWidth == o.lineWidth && field == o.field && file == o.file
+        && data == o.data && keepAspect == o.keepAspect && barcode == o.barcode
+        && showText == o.showText;
 }
 
 bool ReportBand::operator==(const ReportBand &o) const
@@ -391,6 +405,24 @@ QString ReportTemplate::bandTypeCaption(BandType type)
 QString ReportTemplate::barcodeKindKey(BarcodeKind kind)
 {
     return kind == BarcodeKind::Qr ? QStringLiteral("qr") : QStringLiteral("code128");
+}
+
+QString ReportTemplate::textFitKey(TextFit fit)
+{
+    return fit == TextFit::Grow  ? QStringLiteral("grow")
+        : fit == TextFit::Shrink ? QStringLiteral("shrink")
+                                 : QStringLiteral("clip");
+}
+
+bool ReportTemplate::textFitFromKey(const QString &key, TextFit *fit)
+{
+    for (TextFit f : {TextFit::Clip, TextFit::Shrink, TextFit::Grow}) {
+        if (key.compare(textFitKey(f), Qt::CaseInsensitive) == 0) {
+            *fit = f;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ReportTemplate::barcodeKindFromKey(const QString &key, BarcodeKind *kind)

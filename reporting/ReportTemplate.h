@@ -31,6 +31,11 @@ enum class ObjectType { Text, Image, Line, Rect, Barcode };
 enum class BarcodeKind { Code128, Qr };
 
 enum class HAlign { Left, Center, Right };
+
+// What a text does when its value does not fit its box: it is cut at the box,
+// its font shrinks until it fits (down to minFontSize), or it wraps and its
+// band grows as tall as it needs.
+enum class TextFit { Clip, Shrink, Grow };
 enum class VAlign { Top, Middle, Bottom };
 
 // A font relative to the template's base font: an empty family or a size of
@@ -60,9 +65,12 @@ struct ReportObject
     ReportFont font;
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Middle;
+    // Lines break at the box's width (Grow always wraps).
     bool wrap = true;
-    // The band grows so that all of this text shows.
-    bool grow = false;
+    TextFit fit = TextFit::Clip;
+    // Shrink goes no smaller than this, in points; beyond it the text is cut.
+    static constexpr double DefaultMinFontSize = 6;
+    double minFontSize = DefaultMinFontSize;
     QColor color = Qt::black;
     QColor fill; // invalid: transparent
 
@@ -179,5 +187,7 @@ public:
     // The caption the designer shows ("页眉", "主数据", ...).
     static QString bandTypeCaption(BandType type);
     static QString barcodeKindKey(BarcodeKind kind);
+    static QString textFitKey(TextFit fit);
+    static bool textFitFromKey(const QString &key, TextFit *fit);
     static bool barcodeKindFromKey(const QString &key, BarcodeKind *kind);
 };

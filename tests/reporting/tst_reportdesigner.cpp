@@ -392,13 +392,14 @@ private slots:
         panel->TextEdit1->setPlainText(QStringLiteral("[d0.Name]"));
         panel->FrameLeft1->setChecked(true);
         panel->FrameBottom1->setChecked(true);
-        panel->GrowCheck1->setChecked(true);
+        panel->FitBox1->setCurrentIndex(2);
+        emit panel->FitBox1->activated(2);
         panel->AlignBox1->setCurrentIndex(2);
         emit panel->AlignBox1->activated(2);
         QCOMPARE(f.object().x, 42.5);
         QCOMPARE(f.object().text, QStringLiteral("[d0.Name]"));
         QCOMPARE(f.object().frame, QStringLiteral("LB"));
-        QVERIFY(f.object().grow);
+        QCOMPARE(f.object().fit, TextFit::Grow);
         QCOMPARE(f.object().align, HAlign::Right);
 
         f.canvas()->Select(1, -1);

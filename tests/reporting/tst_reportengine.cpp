@@ -3,6 +3,7 @@
 // window goes.
 #include "Operator.h"
 #include "ProjRep.h"
+#include "ReportExport.h"
 #include "ReportExpression.h"
 #include "ReportFixtures.h"
 #include "ReportRenderer.h"
@@ -11,6 +12,10 @@
 #include "qmProj.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -76,6 +81,19 @@ QStringList pageTexts(const ReportRenderer &r, int page)
     return texts;
 }
 
+// Pixels that are not white outside rect, grown by two pixels for the frame
+// drawn on its edges.
+int inkOutside(const QImage &image, const QRect &rect)
+{
+    const QRect allowed = rect.adjusted(-2, -2, 2, 2);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!allowed.contains(x, y) && qGray(image.pixel(x, y)) < 200)
+                ++ink;
+    return ink;
+}
+
 QList<BandType> pageBands(const ReportRenderer &r, int page)
 {
     QList<BandType> types;
@@ -85,6 +103,8 @@ QList<BandType> pageBands(const ReportRenderer &r, int page)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(TextFit)
 
 class tst_ReportEngine : public QObject
 {
@@ -114,7 +134,8 @@ private slots:
         styled.align = HAlign::Right;
         styled.valign = VAlign::Bottom;
         styled.wrap = false;
-        styled.grow = true;
+        styled.fit = TextFit::Shrink;
+        styled.minFontSize = 7.5;
         styled.color = QColor(QStringLiteral("#123456"));
         styled.fill = QColor(QStringLiteral("#eeeeee"));
         styled.frame = QStringLiteral("TB");
@@ -527,7 +548,7 @@ private slots:
         ReportTemplate t;
         ReportObject label = textObject(0, 20, QStringLiteral("备注"), 8);
         ReportObject note = textObject(20, 60, QStringLiteral("[d0.Note]"), 8);
-        note.grow = true;
+        note.fit = TextFit::Grow;
         ReportObject mark = textObject(80, 10, QStringLiteral("*"), 4);
         t.bands << makeBand(BandType::Master, 8, {label, note, mark}, QStringLiteral("d0"));
         ReportRenderer r(t, data);
@@ -542,6 +563,149 @@ private slots:
         QCOMPARE(r.objectRect(longRow, 2).height(), 4.0);
         QCOMPARE(r.flow()[1].y, 0.0);
         QCOMPARE(r.page(0)[1].y, r.page(0)[0].y + 8);
+    }
+
+    void textFitsItsCell_data()
+    {
+        QTest::addColumn<TextFit>("fit");
+        QTest::addColumn<bool>("grows");
+        QTest::addColumn<bool>("shrinks");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("clip keeps the first line whole")
+            << TextFit::Clip << false << false << QStringLiteral("硕士研究");
+        QTest::newRow("shrink fits it in the row")
+            << TextFit::Shrink << false << true << QStringLiteral("硕士研究生");
+        QTest::newRow("grow wraps and heightens the row")
+            << TextFit::Grow << true << false << QStringLiteral("硕士研究生");
+    }
+
+    // The roster's education column: 14 mm is too narrow for "硕士研究生"
+    // at 9 points. Each rule keeps the text inside its framed cell.
+    void textFitsItsCell()
+    {
+        QFETCH(TextFit, fit);
+        QFETCH(bool, grows);
+        QFETCH(bool, shrinks);
+        QFETCH(QString, printed);
+        const auto set = makeSet({{QStringLiteral("Diploma"), FieldKind::WideString, QString()}},
+            {{QStringLiteral("硕士研究生")}});
+        ReportData data;
+        data.addDataSet(QStringLiteral("d0"), set.get());
+        ReportTemplate t;
+        t.page.size = QStringLiteral("Custom");
+        t.page.width = 60;
+        t.page.height = 60;
+        t.page.left = t.page.top = t.page.right = t.page.bottom = 10;
+        ReportObject cell = textObject(5, 14, QStringLiteral("[d0.Diploma]"), 6.5);
+        cell.align = HAlign::Center;
+        cell.fit = fit;
+        t.bands << makeBand(BandType::Master, 6.5, {cell}, QStringLiteral("d0"));
+        ReportRenderer r(t, data);
+
+        const ReportBandInstance &row = r.page(0).first();
+        QCOMPARE(row.height > 6.5, grows);
+        const QRectF cellMm = r.objectRect(row, 0).translated(t.page.left, row.y);
+        QCOMPARE(cellMm.height(), row.height);
+        const QSizeF room((14 - 2 * ReportRenderer::PaddingX) * ReportRenderer::UnitsPerMm,
+            (6.5 - 2 * ReportRenderer::PaddingY) * ReportRenderer::UnitsPerMm);
+        const double points
+            = ReportRenderer::printFont(t, cell, QStringLiteral("硕士研究生"), room).pixelSize()
+            * 72 / 25.4 / ReportRenderer::UnitsPerMm;
+        QCOMPARE(points < 9 - 0.1, shrinks);
+        QVERIFY(points >= cell.minFontSize - 0.1);
+
+        constexpr double Dpi = 300;
+        const QImage page = r.pageImage(0, Dpi);
+        const double dots = Dpi / 25.4;
+        const QRect cellDots(QPoint(qFloor(cellMm.left() * dots), qFloor(cellMm.top() * dots)),
+            QPoint(qCeil(cellMm.right() * dots), qCeil(cellMm.bottom() * dots)));
+        QCOMPARE(inkOutside(page, cellDots), 0);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("cell.pdf"));
+        QString error;
+        QVERIFY2(ReportExport::WritePdf(r, pdf, &error), qPrintable(error));
+        const QString text = pdfText(pdf, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(text.simplified().remove(QLatin1Char(' ')), printed);
+    }
+
+    void grownRowsBreakPages()
+    {
+        QList<QVariantList> rows;
+        for (int i = 0; i < 40; ++i)
+            rows << QVariantList{QStringLiteral("第%1行 ").arg(i + 1)
+                + QStringLiteral("很长的备注内容").repeated(6)};
+        const auto set = makeSet({{QStringLiteral("Note"), FieldKind::Memo, QString()}}, rows);
+        ReportData data;
+        data.addDataSet(QStringLiteral("d0"), set.get());
+        ReportTemplate t;
+        ReportObject note = textObject(0, 60, QStringLiteral("[d0.Note]"), 6.5);
+        note.fit = TextFit::Grow;
+        t.bands << makeBand(BandType::Master, 6.5, {note}, QStringLiteral("d0"))
+                << makeBand(BandType::PageFooter, 8, {textObject(0, 60, QStringLiteral("[Page]"))});
+        ReportRenderer r(t, data);
+
+        // 40 rows of 6.5 mm fit one page; grown to several lines they need more,
+        // and no row is split by the page's end or covers the footer.
+        QVERIFY2(r.pageCount() >= 3, qPrintable(QString::number(r.pageCount())));
+        const double bottom = t.page.paperHeight() - t.page.bottom - 8;
+        int printed = 0;
+        for (int p = 0; p < r.pageCount(); ++p) {
+            for (const ReportBandInstance &instance : r.page(p)) {
+                if (r.report().bands[instance.band].type != BandType::Master)
+                    continue;
+                QVERIFY(instance.height > 6.5);
+                QVERIFY(instance.y + instance.height <= bottom + 0.001);
+                ++printed;
+            }
+        }
+        QCOMPARE(printed, 40);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("notes.pdf"));
+        QString error;
+        QVERIFY2(ReportExport::WritePdf(r, pdf, &error), qPrintable(error));
+        QString text = pdfText(pdf, &error);
+        QCOMPARE(pdfPageCount(text), r.pageCount());
+        QVERIFY(
+            text.remove(QRegularExpression(QStringLiteral("\\s")))
+                .contains(QStringLiteral("第40行") + QStringLiteral("很长的备注内容").repeated(6)));
+    }
+
+    void olderTemplatesKeepTheirFit_data()
+    {
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<TextFit>("fit");
+        QTest::newRow("nothing said: cut as always") << QByteArray("{}") << TextFit::Clip;
+        QTest::newRow("grow before fit existed") << QByteArray(R"({"grow":true})") << TextFit::Grow;
+        QTest::newRow("fit wins") << QByteArray(R"({"grow":true,"fit":"shrink"})")
+                                  << TextFit::Shrink;
+        QTest::newRow("unknown rule cuts") << QByteArray(R"({"fit":"squeeze"})") << TextFit::Clip;
+    }
+
+    void olderTemplatesKeepTheirFit()
+    {
+        QFETCH(QByteArray, object);
+        QFETCH(TextFit, fit);
+        QByteArray json = object;
+        json.insert(1, R"("type":"text",)");
+        if (json.endsWith(",}"))
+            json.replace(",}", "}");
+        ReportTemplate t;
+        QString error;
+        QVERIFY2(
+            t.fromJson(R"({"format":"qmreport","version":1,"bands":[{"type":"master","objects":[)"
+                    + json + "]}]}",
+                &error),
+            qPrintable(error));
+        QCOMPARE(t.bands[0].objects[0].fit, fit);
+        // A growing text is still marked for programs that know only grow.
+        const QJsonObject written
+            = QJsonDocument::fromJson(t.toJson())
+                  .object()[QLatin1String("bands")][0][QLatin1String("objects")][0]
+                  .toObject();
+        QCOMPARE(written.value(QLatin1String("grow")).toBool(), fit == TextFit::Grow);
     }
 
     void masterMayPrintOneRowAPage()

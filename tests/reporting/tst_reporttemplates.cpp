@@ -57,6 +57,23 @@ QString squeezed(QString text)
     return text.remove(space);
 }
 
+// Values wider than the roster's columns: a diploma, a department, a name and
+// a telephone field holding an e-mail address. They wrap, so the PDF's text
+// has them in pieces; that they show whole is asked of the layout.
+std::unique_ptr<TDataSet> longValues(std::unique_ptr<TDataSet> set)
+{
+    const QList<QPair<const char *, QString>> values{{"Diploma", s("硕士研究生")},
+        {"DutyDeptName", s("人力资源部招聘与员工培训科")}, {"Name", s("司马欧阳晓明")},
+        {"Tel", QStringLiteral("zhang.xiaoming@chenglan-example.com.cn")}};
+    set->SetCurrentRow(1);
+    set->Edit();
+    for (const auto &value : values)
+        set->FieldByName(QLatin1String(value.first))->SetValue(value.second);
+    set->Post();
+    set->First();
+    return set;
+}
+
 // Lists get a second data set, the criteria row, as their callers pass it.
 std::unique_ptr<TDataSet> criteria()
 {
@@ -303,6 +320,9 @@ private slots:
                                        + QStringList{s("职员花名册"), s("档案号"), s("王晓明"),
                                            s("A0003"), s("110108198001010002"), s("共计 3 人"),
                                            s("第 1 页 共 1 页")});
+        QTest::newRow("roster with long values")
+            << "1-roster.qmr" << SetMaker([] { return withCriteria(longValues(employees(3))); })
+            << 1 << QStringList{s("硕士研究生"), s("A0003")};
         QTest::newRow("roster over pages")
             << "1-roster.qmr" << SetMaker([] { return withCriteria(employees(60)); }) << 3
             << QStringList{s("A0001"), s("A0060"), s("共计 60 人"), s("第 3 页 共 3 页"),
@@ -405,6 +425,16 @@ private slots:
         for (int p = 0; p < pages; ++p)
             QVERIFY2(flat.contains(QStringLiteral("第%1页共%2页").arg(p + 1).arg(pages)),
                 qPrintable(file));
+        // The text layer holds even what a cell cuts off, so whether every
+        // value shows whole is asked of the layout.
+        for (int p = 0; p < pages; ++p) {
+            for (const ReportBandInstance &instance : renderer.page(p)) {
+                const ReportBand &band = report.bands[instance.band];
+                for (int i = 0; i < band.objects.size(); ++i)
+                    QVERIFY2(renderer.printsWhole(instance, i, p),
+                        qPrintable(file + ": " + renderer.objectText(instance, i, p)));
+            }
+        }
     }
 
     void personnelCardScansItsArchiveNumber()
