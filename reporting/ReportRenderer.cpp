@@ -430,6 +430,27 @@ QString ReportRenderer::fieldCaption(int band, int object) const
     return m_report.bands[band].objects[object].text;
 }
 
+QVector<ReportTextHit> ReportRenderer::findText(const QString &needle) const
+{
+    QVector<ReportTextHit> hits;
+    if (needle.isEmpty())
+        return hits;
+    for (int p = 0; p < pageCount(); ++p) {
+        for (const ReportBandInstance &instance : m_pages[p]) {
+            const ReportBand &band = m_report.bands[instance.band];
+            for (int i = 0; i < band.objects.size(); ++i) {
+                const ReportObject &o = band.objects[i];
+                if (o.type != ObjectType::Text && !(o.type == ObjectType::Barcode && o.showText))
+                    continue;
+                if (objectText(instance, i, p).contains(needle, Qt::CaseInsensitive))
+                    hits.append(
+                        {p, objectRect(instance, i).translated(m_report.page.left, instance.y)});
+            }
+        }
+    }
+    return hits;
+}
+
 bool ReportRenderer::printsWhole(
     const ReportBandInstance &instance, int object, int pageIndex) const
 {

@@ -38,6 +38,14 @@ struct ReportBandInstance
     int detailHeader = -1;
 };
 
+// Where a searched text prints: the page (0-based) and the box of the object
+// that holds it, in millimetres from the paper's top left.
+struct ReportTextHit
+{
+    int page = 0;
+    QRectF rect;
+};
+
 // A template prepared with its data: the bands in report order (the flow),
 // and that flow laid out into pages with page headers and footers. Pages are
 // painted on any device (PDF writer, printer, image) the same way: the
@@ -70,6 +78,10 @@ public:
     void paintPage(QPainter &painter, int index, double dotsPerMm) const;
     // The page as a white image at dpi dots per inch.
     QImage pageImage(int index, double dpi) const;
+
+    // Every text and barcode caption that contains needle (letter case
+    // ignored), page by page in print order.
+    QVector<ReportTextHit> findText(const QString &needle) const;
 
     // The text object's text as printed in that band instance.
     QString objectText(const ReportBandInstance &instance, int object, int pageIndex) const;

@@ -53,27 +53,41 @@ void ReportTextBlock::paint(QPainter &painter, const QRectF &rect, VAlign valign
 {
     if (m_paragraphs.empty() || rect.width() <= 0)
         return;
+    // What is shown: every line, or when they are too tall the lines that
+    // fit whole, at least the first. That part is placed by valign, so a
+    // single line too tall for its box is cut evenly at top and bottom.
     const bool tall = m_height > rect.height() + Slack;
-    const bool wide = m_naturalWidth > rect.width() + Slack;
+    double shown = m_height;
+    if (tall) {
+        shown = 0;
+        for (const auto &layout : m_paragraphs) {
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const double bottom = line.y() + line.height();
+                if (shown > 0 && bottom > rect.height() + Slack)
+                    break;
+                shown = bottom;
+            }
+        }
+    }
     double top = rect.top();
-    if (!tall && valign != VAlign::Top)
-        top += valign == VAlign::Bottom ? rect.height() - m_height : (rect.height() - m_height) / 2;
+    if (valign != VAlign::Top)
+        top += valign == VAlign::Bottom ? rect.height() - shown : (rect.height() - shown) / 2;
     // Clipping costs a clip path per text in a PDF, so only texts that
     // overflow get one.
-    if (tall || wide) {
+    const bool clip = shown > rect.height() + Slack || m_naturalWidth > rect.width() + Slack;
+    if (clip) {
         painter.save();
         painter.setClipRect(rect, Qt::IntersectClip);
     }
-    bool first = true;
     for (const auto &layout : m_paragraphs) {
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
-            if (tall && !first && line.y() + line.height() > rect.height() + Slack)
+            if (line.y() + line.height() > shown + Slack)
                 break;
             line.draw(&painter, QPointF(rect.left(), top));
-            first = false;
         }
     }
-    if (tall || wide)
+    if (clip)
         painter.restore();
 }

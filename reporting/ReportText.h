@@ -28,10 +28,10 @@ public:
     double naturalWidth() const { return m_naturalWidth; }
     bool fits(const QSizeF &room) const;
 
-    // Paints the lines in rect. Lines that fit are placed by valign; when
-    // they are taller than rect, they start at its top and only the lines
-    // that fit whole are painted (at least the first, cut at the bottom), so
-    // what shows reads from the start. Nothing is painted outside rect.
+    // Paints the lines in rect, placed by valign. When they are taller than
+    // rect, only the lines from the first that fit whole are painted (at
+    // least the first, cut), so what shows reads from the start. Nothing is
+    // painted outside rect.
     void paint(QPainter &painter, const QRectF &rect, VAlign valign) const;
 
 private:

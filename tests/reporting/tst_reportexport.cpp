@@ -11,12 +11,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -363,7 +368,7 @@ private slots:
 
     void previewExportsWhereTheUserChose()
     {
-        Prepared p(3);
+        Prepared p(45);
         ReportPreview preview(listTemplate(), p.data);
         const QString path = m_dir.filePath(QStringLiteral("from-preview.xlsx"));
         QString filter;
@@ -371,23 +376,137 @@ private slots:
             filter = f;
             return path;
         });
+        ScriptedPrompter prompter;
         preview.ExportXlsxAction1->trigger();
         QCOMPARE(filter, QStringLiteral("Excel 工作簿 (*.xlsx)"));
         XlsxReader reader;
         QVERIFY(reader.Open(path));
+        QCOMPARE(prompter.shown().size(), 1);
+        QVERIFY2(prompter.lastText().contains(QDir::toNativeSeparators(path)),
+            qPrintable(prompter.lastText()));
 
-        ScriptedPrompter prompter;
+        // Pictures are one file a page: the message names them all.
+        const QString png = m_dir.filePath(QStringLiteral("pages.png"));
+        GridExport::SetSaveFileAsker(
+            [&](QWidget *, const QString &, const QString &) { return png; });
+        preview.ExportPngAction1->trigger();
+        QCOMPARE(prompter.shown().size(), 2);
+        QVERIFY(prompter.lastText().contains(QStringLiteral("2 个图片文件")));
+        for (const char *name : {"pages-1.png", "pages-2.png"}) {
+            const QString file = m_dir.filePath(QLatin1String(name));
+            QVERIFY(QFileInfo::exists(file));
+            QVERIFY(prompter.lastText().contains(QDir::toNativeSeparators(file)));
+        }
+
         GridExport::SetSaveFileAsker([&](QWidget *, const QString &, const QString &) {
             return m_dir.filePath(QStringLiteral("missing/x.pdf"));
         });
         preview.ExportPdfAction1->trigger();
-        QCOMPARE(prompter.shown().size(), 1);
+        QCOMPARE(prompter.shown().size(), 3);
         QVERIFY(prompter.lastText().contains(QStringLiteral("无法写入文件")));
 
         GridExport::SetSaveFileAsker(
             [&](QWidget *, const QString &, const QString &) { return QString(); });
         preview.ExportOdtAction1->trigger();
-        QCOMPARE(prompter.shown().size(), 1);
+        QCOMPARE(prompter.shown().size(), 3);
+    }
+
+    // "页宽" and "整页" use the room the window gives the page from the
+    // moment it shows, and follow its resizing.
+    void previewFitsItsWindow()
+    {
+        Prepared p(45);
+        ReportPreview preview(listTemplate(), p.data);
+        preview.resize(900, 640);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        const auto shown = [&] {
+            return preview.PageView1->pixmap().deviceIndependentSize();
+        };
+        const auto room = [&] {
+            return preview.PageScroll1->viewport()->size();
+        };
+        QCOMPARE(preview.zoomMode(), ReportPreview::ZoomMode::FitWidth);
+        QVERIFY2(shown().width() > room().width() - 40 && shown().width() <= room().width(),
+            qPrintable(QStringLiteral("%1 in %2").arg(shown().width()).arg(room().width())));
+
+        preview.resize(1200, 640);
+        QTRY_VERIFY(room().width() > 900);
+        QTRY_VERIFY(shown().width() > room().width() - 40 && shown().width() <= room().width());
+
+        preview.ZoomBox1->setCurrentIndex(1);
+        emit preview.ZoomBox1->activated(1);
+        QVERIFY(shown().height() <= room().height() && shown().height() > room().height() - 40);
+        QVERIFY(shown().width() <= room().width());
+    }
+
+    void previewShowsThumbnailsOfEveryPage()
+    {
+        Prepared p(45);
+        ReportPreview preview(listTemplate(), p.data);
+        preview.show();
+        QCOMPARE(preview.ThumbList1->count(), 2);
+        QCOMPARE(preview.ThumbList1->currentRow(), 0);
+        QTRY_VERIFY(preview.ThumbnailReady(0) && preview.ThumbnailReady(1));
+        const QImage thumb
+            = preview.ThumbList1->item(1)->icon().pixmap(preview.ThumbList1->iconSize()).toImage();
+        QVERIFY(thumb.width() > 50);
+        int ink = 0;
+        for (int y = 0; y < thumb.height(); ++y)
+            for (int x = 0; x < thumb.width(); ++x)
+                ink += qGray(thumb.pixel(x, y)) < 200;
+        QVERIFY2(ink > 50, qPrintable(QString::number(ink)));
+
+        preview.ThumbList1->setCurrentRow(1);
+        QCOMPARE(preview.CurrentPage(), 1);
+        preview.FirstAction1->trigger();
+        QCOMPARE(preview.ThumbList1->currentRow(), 0);
+    }
+
+    void previewFindsTextOnEveryPage()
+    {
+        Prepared p(45);
+        ReportPreview preview(listTemplate(), p.data);
+        preview.show();
+        preview.SetZoom(2.0);
+        // 吴芳 heads rows 10, 20, 30 and 40; the first page holds rows 1 to 22.
+        preview.FindEdit1->setText(QStringLiteral("吴芳"));
+        QVERIFY(preview.FindNext());
+        QCOMPARE(preview.FindHits().size(), 4);
+        QCOMPARE(preview.CurrentPage(), 0);
+        QCOMPARE(preview.FindInfo1->text().trimmed(), QStringLiteral("第 1 处, 共 4 处"));
+
+        // The place found is marked on the page.
+        const QRectF mm = preview.FindHits().at(0).rect;
+        const QImage page = preview.PageView1->pixmap().toImage();
+        const double dots = page.width() / preview.Renderer().pageSize().width();
+        const QColor mark = page.pixelColor(
+            qRound((mm.left() + 0.3) * dots), qRound((mm.top() + mm.height() / 2) * dots));
+        QVERIFY2(mark.red() > 200 && mark.blue() < 200, qPrintable(mark.name()));
+
+        preview.FindNextAction1->trigger();
+        preview.FindNextAction1->trigger();
+        QCOMPARE(preview.CurrentPage(), 1);
+        QCOMPARE(preview.CurrentHit(), 2);
+        preview.FindNextAction1->trigger();
+        preview.FindNextAction1->trigger();
+        QCOMPARE(preview.CurrentHit(), 0);
+        QCOMPARE(preview.CurrentPage(), 0);
+        preview.FindPriorAction1->trigger();
+        QCOMPARE(preview.CurrentHit(), 3);
+
+        // A new search starts from the page shown, backwards too.
+        preview.SetPage(1);
+        preview.FindEdit1->setText(QStringLiteral("a00"));
+        QVERIFY(preview.FindNext(true));
+        QCOMPARE(preview.CurrentPage(), 1);
+        // Two of the 45 archive numbers were made "007" and "008".
+        QCOMPARE(preview.Renderer().findText(QStringLiteral("A00")).size(), 43);
+
+        preview.FindEdit1->setText(QStringLiteral("没有这个人"));
+        QVERIFY(!preview.FindNext());
+        QVERIFY(preview.FindInfo1->text().contains(QStringLiteral("找不到")));
+        QCOMPARE(preview.CurrentPage(), 1);
     }
 
 private:
