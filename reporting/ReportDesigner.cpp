@@ -11,17 +11,22 @@
 #include "a.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUndoCommand>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,48 +68,78 @@ protected:
 
 } // namespace
 
+// One step of the designer's undo stack: the template and the selection
+// before and after it. Its first redo is the change already made.
+class ReportDesignStep : public QUndoCommand
+{
+public:
+    ReportDesignStep(ReportDesigner *designer, const QString &what, const QString &mergeKey,
+        const ReportTemplate &before, const ReportSelection &selectionBefore)
+        : QUndoCommand(what)
+        , m_designer(designer)
+        , m_key(mergeKey)
+        , m_before(before)
+        , m_after(designer->m_report)
+        , m_selectionBefore(selectionBefore)
+        , m_selectionAfter(designer->m_canvas->Selection())
+    { }
+
+    int id() const override { return 1; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const ReportDesignStep *>(other);
+        if (m_key.isEmpty() || next->m_key != m_key)
+            return false;
+        m_after = next->m_after;
+        m_selectionAfter = next->m_selectionAfter;
+        setObsolete(m_after == m_before);
+        return true;
+    }
+    void undo() override { m_designer->restore(m_before, m_selectionBefore); }
+    void redo() override
+    {
+        if (m_done)
+            m_designer->restore(m_after, m_selectionAfter);
+        m_done = true;
+    }
+
+private:
+    ReportDesigner *m_designer;
+    QString m_key;
+    ReportTemplate m_before;
+    ReportTemplate m_after;
+    ReportSelection m_selectionBefore;
+    ReportSelection m_selectionAfter;
+    bool m_done = false;
+};
+
+const QString ReportDesigner::ObjectsMimeType = QStringLiteral("application/x-qmreport-objects");
+
 ReportDesigner::ReportDesigner(ReportTemplate &report, const ReportData &data, QWidget *parent)
     : QDialog(parent)
     , m_report(report)
     , m_data(data)
     , m_canvas(new ReportDesignCanvas(report, this))
     , m_properties(new ReportPropertyPanel(report, data, this))
+    , m_undo(new QUndoStack(this))
+    , m_committed(report)
 {
     setObjectName(QStringLiteral("ReportDesigner"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     resize(1200, 800);
+    m_undo->setUndoLimit(500);
 
+    buildActions();
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto action = [this](const char *name, const QString &caption) {
-        QAction *a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    NewAction1 = action("NewAction1", QStringLiteral("新建"));
-    NewAction1->setEnabled(false);
-    NewAction1->setToolTip(QStringLiteral("新报表请在报表列表中用\"新建\"添加"));
-    LoadAction1 = action("LoadAction1", QStringLiteral("打开..."));
-    LoadAction1->setShortcut(QKeySequence::Open);
-    SaveAction1 = action("SaveAction1", QStringLiteral("保存"));
-    SaveAction1->setShortcut(QKeySequence::Save);
-    SaveAsAction1 = action("SaveAsAction1", QStringLiteral("另存为..."));
-    PreviewAction1 = action("PreviewAction1", QStringLiteral("预览"));
-    AddTextAction1 = action("AddTextAction1", QStringLiteral("文本"));
-    AddImageAction1 = action("AddImageAction1", QStringLiteral("图片"));
-    AddLineAction1 = action("AddLineAction1", QStringLiteral("直线"));
-    AddRectAction1 = action("AddRectAction1", QStringLiteral("矩形"));
-    AddBarcodeAction1 = action("AddBarcodeAction1", QStringLiteral("条码"));
-    AddBarcodeAction1->setToolTip(QStringLiteral("条形码或二维码, 内容可以是字段, 如 [d0.Code]"));
-    DeleteAction1 = action("DeleteAction1", QStringLiteral("删除"));
-    CloseAction1 = action("CloseAction1", QStringLiteral("关闭"));
-
-    ToolBar1->addActions({NewAction1, LoadAction1, SaveAction1, SaveAsAction1});
+    ToolBar1->addActions({LoadAction1, SaveAction1});
     ToolBar1->addSeparator();
-    ToolBar1->addAction(PreviewAction1);
+    ToolBar1->addActions({UndoAction1, RedoAction1});
     ToolBar1->addSeparator();
-    auto *bandMenu = new QMenu(this);
+    ToolBar1->addActions({PreviewAction1, PageSetupAction1});
+    ToolBar1->addSeparator();
+    auto *bandMenu = new QMenu(QStringLiteral("区(&B)"), this);
     bandMenu->setObjectName(QStringLiteral("BandMenu1"));
     for (BandType type : BandOrder) {
         QAction *a = bandMenu->addAction(ReportTemplate::bandTypeCaption(type));
@@ -120,6 +155,20 @@ ReportDesigner::ReportDesigner(ReportTemplate &report, const ReportData &data, Q
     ToolBar1->addActions({AddTextAction1, AddImageAction1, AddLineAction1, AddRectAction1,
         AddBarcodeAction1, DeleteAction1});
     ToolBar1->addSeparator();
+    auto *alignMenu = new QMenu(this);
+    alignMenu->setObjectName(QStringLiteral("AlignMenu2"));
+    alignMenu->addActions({AlignLeftAction1, AlignHCenterAction1, AlignRightAction1});
+    alignMenu->addSeparator();
+    alignMenu->addActions({AlignTopAction1, AlignVCenterAction1, AlignBottomAction1});
+    alignMenu->addSeparator();
+    alignMenu->addActions({SameWidthAction1, SameHeightAction1});
+    auto *alignButton = new QToolButton(ToolBar1);
+    alignButton->setObjectName(QStringLiteral("AlignBtn1"));
+    alignButton->setText(QStringLiteral("对齐"));
+    alignButton->setMenu(alignMenu);
+    alignButton->setPopupMode(QToolButton::InstantPopup);
+    ToolBar1->addWidget(alignButton);
+    ToolBar1->addSeparator();
     ZoomBox1 = new QComboBox(ToolBar1);
     ZoomBox1->setObjectName(QStringLiteral("ZoomBox1"));
     for (int percent : {50, 75, 100, 150, 200})
@@ -127,12 +176,22 @@ ReportDesigner::ReportDesigner(ReportTemplate &report, const ReportData &data, Q
     ZoomBox1->setCurrentIndex(2);
     ToolBar1->addWidget(ZoomBox1);
     ToolBar1->addSeparator();
-    ToolBar1->addAction(CloseAction1);
+    ToolBar1->addActions({HelpAction1, CloseAction1});
+    buildMenus();
+    MenuBar1->findChild<QMenu *>(QStringLiteral("InsertMenu1"))
+        ->insertMenu(AddTextAction1, bandMenu);
 
     CanvasScroll1 = new QScrollArea(this);
     CanvasScroll1->setObjectName(QStringLiteral("CanvasScroll1"));
     CanvasScroll1->setWidget(m_canvas);
     CanvasScroll1->setBackgroundRole(QPalette::Dark);
+    // The editing keys act on the canvas's objects only while it has the
+    // focus; in a text box they edit the text.
+    for (QAction *a : {CutAction1, CopyAction1, PasteAction1, DuplicateAction1, DeleteAction1,
+             SelectAllAction1}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        CanvasScroll1->addAction(a);
+    }
 
     FieldTree1 = new PaletteTree(this);
     FieldTree1->setObjectName(QStringLiteral("FieldTree1"));
@@ -159,19 +218,116 @@ ReportDesigner::ReportDesigner(ReportTemplate &report, const ReportData &data, Q
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->setMenuBar(MenuBar1);
     layout->addWidget(ToolBar1);
     layout->addWidget(main, 1);
+
+    connect(ZoomBox1, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        m_canvas->SetScale(96.0 / 25.4 * ZoomBox1->itemData(index).toInt() / 100.0);
+    });
+    connect(FieldTree1, &QTreeWidget::itemDoubleClicked, this, &ReportDesigner::InsertPaletteItem);
+    connect(m_canvas, &ReportDesignCanvas::selectionChanged, this, [this] {
+        m_properties->ShowFor(m_canvas->SelectedBand(), m_canvas->SelectedObject());
+        if (!m_restoring) {
+            ++m_mergeSession;
+            if (m_report == m_committed)
+                m_committedSelection = m_canvas->Selection();
+        }
+        updateActions();
+    });
+    connect(m_canvas, &ReportDesignCanvas::changed, this,
+        [this](const QString &what, const QString &key) {
+            m_properties->ShowFor(m_canvas->SelectedBand(), m_canvas->SelectedObject());
+            commit(what, key);
+        });
+    connect(m_canvas, &ReportDesignCanvas::editRequested, m_properties,
+        &ReportPropertyPanel::FocusText);
+    connect(m_properties, &ReportPropertyPanel::changed, this,
+        [this](const QString &what, const QString &key) {
+            m_canvas->Relayout();
+            commit(what, key);
+        });
+    connect(m_undo, &QUndoStack::cleanChanged, this, &ReportDesigner::updateTitle);
+    connect(m_undo, &QUndoStack::indexChanged, this, [this] { ++m_mergeSession; });
+
+    fillPalette();
+    refresh();
+    updateTitle();
+    updateActions();
+}
+
+ReportDesigner::~ReportDesigner()
+{
+    // The steps call back into the designer; they go before it does.
+    m_undo->disconnect(this);
+    m_undo->clear();
+}
+
+void ReportDesigner::buildActions()
+{
+    auto action
+        = [this](const char *name, const QString &caption, const QList<QKeySequence> &keys = {}) {
+              QAction *a = new QAction(caption, this);
+              a->setObjectName(QLatin1String(name));
+              a->setShortcuts(keys);
+              return a;
+          };
+    NewAction1 = action("NewAction1", QStringLiteral("新建"));
+    NewAction1->setEnabled(false);
+    NewAction1->setToolTip(QStringLiteral("新报表请在报表列表中用\"新建\"或\"复制\"添加"));
+    LoadAction1 = action("LoadAction1", QStringLiteral("打开..."), {QKeySequence::Open});
+    SaveAction1 = action("SaveAction1", QStringLiteral("保存"), {QKeySequence::Save});
+    SaveAsAction1 = action("SaveAsAction1", QStringLiteral("另存为..."));
+    PreviewAction1 = action("PreviewAction1", QStringLiteral("预览"), {QKeySequence(Qt::Key_F5)});
+    PageSetupAction1 = action("PageSetupAction1", QStringLiteral("页面设置..."));
+    PageSetupAction1->setToolTip(QStringLiteral("纸张、方向、页边距和基本字体"));
+    CloseAction1 = action("CloseAction1", QStringLiteral("关闭"));
+
+    UndoAction1 = action("UndoAction1", QStringLiteral("撤销"), {QKeySequence::Undo});
+    RedoAction1 = action("RedoAction1", QStringLiteral("重做"),
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    CutAction1 = action("CutAction1", QStringLiteral("剪切"), {QKeySequence::Cut});
+    CopyAction1 = action("CopyAction1", QStringLiteral("复制"), {QKeySequence::Copy});
+    PasteAction1 = action("PasteAction1", QStringLiteral("粘贴"), {QKeySequence::Paste});
+    DuplicateAction1 = action(
+        "DuplicateAction1", QStringLiteral("再制一份"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
+    DeleteAction1 = action("DeleteAction1", QStringLiteral("删除"), {QKeySequence::Delete});
+    SelectAllAction1
+        = action("SelectAllAction1", QStringLiteral("全选"), {QKeySequence::SelectAll});
+    SelectAllAction1->setToolTip(QStringLiteral("选中所选区中的全部对象(没有选中区时为整个报表)"));
+
+    AddTextAction1 = action("AddTextAction1", QStringLiteral("文本"));
+    AddImageAction1 = action("AddImageAction1", QStringLiteral("图片"));
+    AddLineAction1 = action("AddLineAction1", QStringLiteral("直线"));
+    AddRectAction1 = action("AddRectAction1", QStringLiteral("矩形"));
+    AddBarcodeAction1 = action("AddBarcodeAction1", QStringLiteral("条码"));
+    AddBarcodeAction1->setToolTip(QStringLiteral("条形码或二维码, 内容可以是字段, 如 [d0.Code]"));
+
+    AlignLeftAction1 = action("AlignLeftAction1", QStringLiteral("左对齐"));
+    AlignRightAction1 = action("AlignRightAction1", QStringLiteral("右对齐"));
+    AlignTopAction1 = action("AlignTopAction1", QStringLiteral("顶端对齐"));
+    AlignBottomAction1 = action("AlignBottomAction1", QStringLiteral("底端对齐"));
+    AlignHCenterAction1 = action("AlignHCenterAction1", QStringLiteral("水平居中对齐"));
+    AlignVCenterAction1 = action("AlignVCenterAction1", QStringLiteral("垂直居中对齐"));
+    SameWidthAction1 = action("SameWidthAction1", QStringLiteral("同样宽度"));
+    SameHeightAction1 = action("SameHeightAction1", QStringLiteral("同样高度"));
+    for (QAction *a : {AlignLeftAction1, AlignRightAction1, AlignTopAction1, AlignBottomAction1,
+             AlignHCenterAction1, AlignVCenterAction1, SameWidthAction1, SameHeightAction1})
+        a->setToolTip(a->text() + QStringLiteral(": 以第一个选中的对象为准"));
+    FormatAction1 = action("FormatAction1", QStringLiteral("数据格式..."));
+    HelpAction1 = action("HelpAction1", QStringLiteral("帮助"), {QKeySequence::HelpContents});
 
     connect(LoadAction1, &QAction::triggered, this, [this] {
         if (OnLoad && OnLoad()) {
             m_canvas->Select(-1, -1);
             refresh();
-            setModified(true);
+            commit(QStringLiteral("打开模板文件"));
         }
     });
     connect(SaveAction1, &QAction::triggered, this, [this] {
         if (OnSave && OnSave(false))
-            setModified(false);
+            m_undo->setClean();
+        ++m_mergeSession;
     });
     connect(SaveAsAction1, &QAction::triggered, this, [this] {
         if (OnSave)
@@ -181,6 +337,30 @@ ReportDesigner::ReportDesigner(ReportTemplate &report, const ReportData &data, Q
         ReportPreview preview(m_report, m_data, this);
         RunModal(preview);
     });
+    connect(PageSetupAction1, &QAction::triggered, this, [this] {
+        m_canvas->Select(-1, -1);
+        m_properties->FocusPage();
+    });
+    connect(CloseAction1, &QAction::triggered, this, &QDialog::reject);
+    connect(UndoAction1, &QAction::triggered, m_undo, &QUndoStack::undo);
+    connect(RedoAction1, &QAction::triggered, m_undo, &QUndoStack::redo);
+    connect(m_undo, &QUndoStack::canUndoChanged, UndoAction1, &QAction::setEnabled);
+    connect(m_undo, &QUndoStack::canRedoChanged, RedoAction1, &QAction::setEnabled);
+    connect(m_undo, &QUndoStack::undoTextChanged, this, [this](const QString &text) {
+        UndoAction1->setToolTip(
+            text.isEmpty() ? QStringLiteral("撤销") : QStringLiteral("撤销: %1").arg(text));
+    });
+    connect(m_undo, &QUndoStack::redoTextChanged, this, [this](const QString &text) {
+        RedoAction1->setToolTip(
+            text.isEmpty() ? QStringLiteral("重做") : QStringLiteral("重做: %1").arg(text));
+    });
+    connect(CutAction1, &QAction::triggered, this, &ReportDesigner::CutSelection);
+    connect(CopyAction1, &QAction::triggered, this, &ReportDesigner::CopySelection);
+    connect(PasteAction1, &QAction::triggered, this, &ReportDesigner::Paste);
+    connect(
+        DuplicateAction1, &QAction::triggered, m_canvas, &ReportDesignCanvas::DuplicateSelection);
+    connect(DeleteAction1, &QAction::triggered, m_canvas, &ReportDesignCanvas::DeleteSelection);
+    connect(SelectAllAction1, &QAction::triggered, m_canvas, &ReportDesignCanvas::SelectAll);
     connect(AddTextAction1, &QAction::triggered, this,
         [this] { addObject(static_cast<int>(ObjectType::Text)); });
     connect(AddImageAction1, &QAction::triggered, this,
@@ -191,32 +371,68 @@ ReportDesigner::ReportDesigner(ReportTemplate &report, const ReportData &data, Q
         [this] { addObject(static_cast<int>(ObjectType::Rect)); });
     connect(AddBarcodeAction1, &QAction::triggered, this,
         [this] { addObject(static_cast<int>(ObjectType::Barcode)); });
-    connect(DeleteAction1, &QAction::triggered, m_canvas, &ReportDesignCanvas::DeleteSelection);
-    connect(CloseAction1, &QAction::triggered, this, &QDialog::reject);
-    connect(ZoomBox1, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        m_canvas->SetScale(96.0 / 25.4 * ZoomBox1->itemData(index).toInt() / 100.0);
-    });
-    connect(FieldTree1, &QTreeWidget::itemDoubleClicked, this, &ReportDesigner::InsertPaletteItem);
-
-    connect(m_canvas, &ReportDesignCanvas::selectionChanged, this,
-        [this] { m_properties->ShowFor(m_canvas->SelectedBand(), m_canvas->SelectedObject()); });
-    connect(m_canvas, &ReportDesignCanvas::changed, this, [this] {
-        m_properties->ShowFor(m_canvas->SelectedBand(), m_canvas->SelectedObject());
-        setModified(true);
-    });
-    connect(m_canvas, &ReportDesignCanvas::editRequested, m_properties,
-        &ReportPropertyPanel::FocusText);
-    connect(m_properties, &ReportPropertyPanel::changed, this, [this] {
-        m_canvas->Relayout();
-        setModified(true);
-    });
-
-    fillPalette();
-    refresh();
-    updateTitle();
+    const struct
+    {
+        QAction *action;
+        ReportDesignCanvas::Align how;
+    } aligns[] = {{AlignLeftAction1, ReportDesignCanvas::Align::Left},
+        {AlignRightAction1, ReportDesignCanvas::Align::Right},
+        {AlignTopAction1, ReportDesignCanvas::Align::Top},
+        {AlignBottomAction1, ReportDesignCanvas::Align::Bottom},
+        {AlignHCenterAction1, ReportDesignCanvas::Align::HCenter},
+        {AlignVCenterAction1, ReportDesignCanvas::Align::VCenter}};
+    for (const auto &a : aligns)
+        connect(a.action, &QAction::triggered, m_canvas,
+            [this, how = a.how] { m_canvas->AlignSelection(how); });
+    connect(SameWidthAction1, &QAction::triggered, m_canvas,
+        [this] { m_canvas->SameSize(true, false); });
+    connect(SameHeightAction1, &QAction::triggered, m_canvas,
+        [this] { m_canvas->SameSize(false, true); });
+    connect(FormatAction1, &QAction::triggered, m_properties, &ReportPropertyPanel::ChooseFormat);
+    connect(HelpAction1, &QAction::triggered, this,
+        [] { ShowHelpTopic(QStringLiteral("ReportDesigner")); });
+    UndoAction1->setEnabled(false);
+    RedoAction1->setEnabled(false);
 }
 
-ReportDesigner::~ReportDesigner() = default;
+void ReportDesigner::buildMenus()
+{
+    MenuBar1 = new QMenuBar(this);
+    MenuBar1->setObjectName(QStringLiteral("MenuBar1"));
+    auto menu = [this](const char *name, const QString &caption) {
+        QMenu *m = MenuBar1->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+    QMenu *file = menu("FileMenu1", QStringLiteral("文件(&F)"));
+    file->addActions({NewAction1, LoadAction1, SaveAction1, SaveAsAction1});
+    file->addSeparator();
+    file->addActions({PreviewAction1, PageSetupAction1});
+    file->addSeparator();
+    file->addAction(CloseAction1);
+    QMenu *edit = menu("EditMenu1", QStringLiteral("编辑(&E)"));
+    edit->addActions({UndoAction1, RedoAction1});
+    edit->addSeparator();
+    edit->addActions({CutAction1, CopyAction1, PasteAction1, DuplicateAction1, DeleteAction1});
+    edit->addSeparator();
+    edit->addAction(SelectAllAction1);
+    QMenu *insert = menu("InsertMenu1", QStringLiteral("插入(&I)"));
+    insert->addActions(
+        {AddTextAction1, AddImageAction1, AddLineAction1, AddRectAction1, AddBarcodeAction1});
+    QMenu *format = menu("FormatMenu1", QStringLiteral("格式(&O)"));
+    QMenu *align = format->addMenu(QStringLiteral("对齐(&A)"));
+    align->setObjectName(QStringLiteral("AlignMenu1"));
+    align->addActions({AlignLeftAction1, AlignHCenterAction1, AlignRightAction1});
+    align->addSeparator();
+    align->addActions({AlignTopAction1, AlignVCenterAction1, AlignBottomAction1});
+    format->addActions({SameWidthAction1, SameHeightAction1});
+    format->addSeparator();
+    format->addAction(FormatAction1);
+    format->addSeparator();
+    format->addAction(PageSetupAction1);
+    QMenu *help = menu("HelpMenu1", QStringLiteral("帮助(&H)"));
+    help->addAction(HelpAction1);
+}
 
 void ReportDesigner::fillPalette()
 {
@@ -265,16 +481,99 @@ void ReportDesigner::refresh()
     updateTitle();
 }
 
+bool ReportDesigner::Modified() const
+{
+    return !m_undo->isClean();
+}
+
 void ReportDesigner::updateTitle()
 {
     setWindowTitle(QStringLiteral("报表设计 - %1%2")
-                       .arg(m_report.name, m_modified ? QStringLiteral(" *") : QString()));
+                       .arg(m_report.name, Modified() ? QStringLiteral(" *") : QString()));
 }
 
-void ReportDesigner::setModified(bool modified)
+void ReportDesigner::updateActions()
 {
-    m_modified = modified;
+    const int selected = static_cast<int>(m_canvas->Selection().objects.size());
+    for (QAction *a : {CutAction1, CopyAction1, DuplicateAction1})
+        a->setEnabled(selected > 0);
+    DeleteAction1->setEnabled(m_canvas->SelectedBand() >= 0);
+    for (QAction *a : {AlignLeftAction1, AlignRightAction1, AlignTopAction1, AlignBottomAction1,
+             AlignHCenterAction1, AlignVCenterAction1, SameWidthAction1, SameHeightAction1})
+        a->setEnabled(selected > 1);
+    const ReportObject *current = m_canvas->CurrentObject();
+    FormatAction1->setEnabled(current && current->type == ObjectType::Text);
+}
+
+void ReportDesigner::commit(const QString &what, const QString &mergeKey)
+{
+    if (m_restoring || m_report == m_committed)
+        return;
+    const QString key = mergeKey.isEmpty()
+        ? QString()
+        : QStringLiteral("%1#%2").arg(mergeKey).arg(m_mergeSession);
+    const ReportTemplate before = m_committed;
+    const ReportSelection selectionBefore = m_committedSelection;
+    m_committed = m_report;
+    m_committedSelection = m_canvas->Selection();
+    // Pushing moves the index, which would end the run the step may join.
+    const int session = m_mergeSession;
+    m_undo->push(new ReportDesignStep(this, what, key, before, selectionBefore));
+    m_mergeSession = session;
     updateTitle();
+    updateActions();
+}
+
+void ReportDesigner::restore(const ReportTemplate &report, const ReportSelection &selection)
+{
+    m_restoring = true;
+    m_report = report;
+    m_committed = report;
+    m_canvas->Relayout();
+    m_canvas->SetSelection(selection);
+    m_committedSelection = m_canvas->Selection();
+    m_properties->ShowFor(m_canvas->SelectedBand(), m_canvas->SelectedObject());
+    m_restoring = false;
+    updateTitle();
+    updateActions();
+}
+
+bool ReportDesigner::CopySelection()
+{
+    const QVector<ReportObject> objects = m_canvas->SelectedObjectsData();
+    if (objects.isEmpty())
+        return false;
+    auto *mime = new QMimeData;
+    mime->setData(ObjectsMimeType, ReportTemplate::objectsToJson(objects));
+    QStringList texts;
+    for (const ReportObject &o : objects)
+        if (!o.text.isEmpty())
+            texts << o.text;
+    mime->setText(texts.join(QLatin1Char('\n')));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    return true;
+}
+
+void ReportDesigner::CutSelection()
+{
+    if (CopySelection())
+        m_canvas->DeleteSelection();
+}
+
+bool ReportDesigner::Paste()
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(ObjectsMimeType))
+        return false;
+    QVector<ReportObject> objects;
+    QString error;
+    if (!ReportTemplate::objectsFromJson(mime->data(ObjectsMimeType), &objects, &error)) {
+        ShowInfo(error);
+        return false;
+    }
+    if (m_report.bands.isEmpty())
+        AddBand(static_cast<int>(BandType::Master));
+    return m_canvas->PasteObjects(objects);
 }
 
 int ReportDesigner::AddBand(int type)
@@ -300,7 +599,7 @@ int ReportDesigner::AddBand(int type)
     m_report.bands.insert(at, band);
     m_canvas->Relayout();
     m_canvas->Select(at, -1);
-    setModified(true);
+    commit(QStringLiteral("添加区"));
     return at;
 }
 
@@ -349,7 +648,7 @@ void ReportDesigner::InsertPaletteItem(QTreeWidgetItem *item)
         selected->text = text;
         m_properties->ShowFor(m_canvas->SelectedBand(), m_canvas->SelectedObject());
         m_canvas->update();
-        setModified(true);
+        commit(QStringLiteral("条码内容"));
         return;
     }
     if (m_report.bands.isEmpty())
@@ -392,7 +691,7 @@ void ReportDesigner::InsertPaletteItem(QTreeWidgetItem *item)
 
 bool ReportDesigner::ConfirmClose()
 {
-    if (!m_modified)
+    if (!Modified())
         return true;
     const MessageButton answer
         = prompter().message(MessageKind::Confirmation, messageCaption(MessageKind::Confirmation),
@@ -407,9 +706,10 @@ bool ReportDesigner::ConfirmClose()
 
 void ReportDesigner::keyPressEvent(QKeyEvent *event)
 {
+    // F1 reaches here when the window is not active and its shortcut sleeps.
     if (TFormHelper::IsHelpKey(event)) {
         event->accept();
-        ShowHelpTopic(QStringLiteral("ReportDesigner"));
+        HelpAction1->trigger();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -340,6 +340,8 @@ QString ReportExpression::formatValue(const QVariant &value, const QString &form
     }
     case QMetaType::QDate:
         return value.toDate().toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
+    case QMetaType::QTime:
+        return value.toTime().toString(format.isEmpty() ? QStringLiteral("hh:mm:ss") : format);
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
     case QMetaType::QByteArray:

@@ -2,27 +2,82 @@
 
 #include "DataSet.h"
 #include "ReportData.h"
+#include "ReportFormatDialog.h"
 #include "ReportTemplate.h"
 #include "Utils.h"
+#include "a.h"
 #include "qmImageBox.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 ReportPropertyPanel::ImageFileAsker imageFileAsker;
+ReportPropertyPanel::ColorAsker colorAsker;
+
+const QString DefaultFamily = QStringLiteral("(基本字体)");
+
+// A swatch of the colour for its button; a crossed box for none.
+QIcon swatch(const QColor &color)
+{
+    QPixmap pixmap(28, 14);
+    pixmap.fill(color.isValid() ? color : QColor(Qt::white));
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(0, 0, pixmap.width() - 1, pixmap.height() - 1);
+    if (!color.isValid()) {
+        painter.setPen(QColor(0xc0, 0x30, 0x30));
+        painter.drawLine(0, pixmap.height() - 1, pixmap.width() - 1, 0);
+    }
+    return QIcon(pixmap);
+}
+
+// The bracketed expression of text around position (else the first one):
+// where its inside starts and how long it is; false when there is none.
+bool expressionAt(const QString &text, int position, int *start, int *length)
+{
+    int first = -1, firstLength = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('['))
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('[')) {
+            ++i;
+            continue;
+        }
+        const int close = static_cast<int>(text.indexOf(QLatin1Char(']'), i + 1));
+        if (close < 0)
+            break;
+        if (first < 0) {
+            first = i + 1;
+            firstLength = close - i - 1;
+        }
+        if (position > i && position <= close) {
+            *start = i + 1;
+            *length = close - i - 1;
+            return true;
+        }
+        i = close;
+    }
+    *start = first;
+    *length = firstLength;
+    return first >= 0;
+}
 
 // The paper sizes as templates name them, with what the list shows.
 const struct
@@ -126,19 +181,19 @@ void ReportPropertyPanel::buildPage(QWidget *page)
 
     connect(NameEdit1, &QLineEdit::textEdited, this, [this](const QString &name) {
         m_report.name = name;
-        emit changed();
+        announce(QStringLiteral("报表名称"), QStringLiteral("NameEdit1"));
     });
     connect(FontFamilyBox1, &QComboBox::currentTextChanged, this, [this](const QString &family) {
         if (m_loading || family.trimmed().isEmpty())
             return;
         m_report.fontFamily = family.trimmed();
-        emit changed();
+        announce(QStringLiteral("基本字体"), QStringLiteral("FontFamilyBox1"));
     });
     connect(FontSize1, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double size) {
         if (m_loading)
             return;
         m_report.fontSize = size;
-        emit changed();
+        announce(QStringLiteral("基本字号"), QStringLiteral("FontSize1"));
     });
     connect(
         PaperBox1, qOverload<int>(&QComboBox::activated), this, &ReportPropertyPanel::applyPage);
@@ -193,6 +248,13 @@ void ReportPropertyPanel::buildObject(QWidget *page)
     HeightEdit1 = lengthBox("HeightEdit1", page);
     TextEdit1 = named(new QPlainTextEdit(page), "TextEdit1");
     TextEdit1->setMaximumHeight(90);
+    FormatBtn1 = named(new QPushButton(QStringLiteral("数据格式..."), page), "FormatBtn1");
+    FormatBtn1->setToolTip(QStringLiteral("日期和数字的打印格式"));
+    ObjectFontFamilyBox1 = named(new QComboBox(page), "ObjectFontFamilyBox1");
+    ObjectFontFamilyBox1->setEditable(true);
+    ObjectFontFamilyBox1->addItem(DefaultFamily);
+    ObjectFontFamilyBox1->addItems(QFontDatabase::families(QFontDatabase::SimplifiedChinese));
+    ObjectFontFamilyBox1->setToolTip(QStringLiteral("(基本字体) 即页面设置中的字体"));
     ObjectFontSize1 = named(new QDoubleSpinBox(page), "ObjectFontSize1");
     ObjectFontSize1->setRange(0, 72);
     ObjectFontSize1->setDecimals(1);
@@ -223,10 +285,12 @@ void ReportPropertyPanel::buildObject(QWidget *page)
     LineWidth1 = lengthBox("LineWidth1", page, 5);
     LineWidth1->setDecimals(2);
     LineWidth1->setSingleStep(0.1);
-    ColorEdit1 = named(new QLineEdit(page), "ColorEdit1");
-    ColorEdit1->setPlaceholderText(QStringLiteral("#000000"));
-    FillEdit1 = named(new QLineEdit(page), "FillEdit1");
-    FillEdit1->setPlaceholderText(QStringLiteral("透明"));
+    ColorBtn1 = named(new QToolButton(page), "ColorBtn1");
+    ColorBtn1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    FillBtn1 = named(new QToolButton(page), "FillBtn1");
+    FillBtn1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    FillClearBtn1 = named(new QToolButton(page), "FillClearBtn1");
+    FillClearBtn1->setText(QStringLiteral("透明"));
     ImageFieldBox1 = named(new QComboBox(page), "ImageFieldBox1");
     ImageFieldBox1->setEditable(true);
     ImageFileEdit1 = named(new QLineEdit(page), "ImageFileEdit1");
@@ -254,9 +318,11 @@ void ReportPropertyPanel::buildObject(QWidget *page)
     form->addRow(QStringLiteral("宽"), WidthEdit1);
     form->addRow(QStringLiteral("高"), HeightEdit1);
     form->addRow(QStringLiteral("文本"), TextEdit1);
+    form->addRow(QString(), FormatBtn1);
     form->addRow(QStringLiteral("条码类型"), BarcodeKindBox1);
     form->addRow(QStringLiteral("条码内容"), BarcodeTextEdit1);
     form->addRow(QString(), BarcodeShowTextCheck1);
+    form->addRow(QStringLiteral("字体"), ObjectFontFamilyBox1);
     form->addRow(QStringLiteral("字号"), ObjectFontSize1);
     form->addRow(QString(), row({BoldCheck1, ItalicCheck1, UnderlineCheck1}));
     form->addRow(QStringLiteral("水平"), AlignBox1);
@@ -266,8 +332,8 @@ void ReportPropertyPanel::buildObject(QWidget *page)
     form->addRow(QStringLiteral("最小字号"), MinFontSize1);
     form->addRow(QStringLiteral("边框"), row({FrameLeft1, FrameTop1, FrameRight1, FrameBottom1}));
     form->addRow(QStringLiteral("线宽"), LineWidth1);
-    form->addRow(QStringLiteral("颜色"), ColorEdit1);
-    form->addRow(QStringLiteral("底色"), FillEdit1);
+    form->addRow(QStringLiteral("颜色"), ColorBtn1);
+    form->addRow(QStringLiteral("底色"), row({FillBtn1, FillClearBtn1}));
     form->addRow(QStringLiteral("图片字段"), ImageFieldBox1);
     form->addRow(QStringLiteral("图片文件"), ImageFileEdit1);
     form->addRow(QString(), row({ImageEmbedBtn1, KeepAspectCheck1}));
@@ -284,8 +350,19 @@ void ReportPropertyPanel::buildObject(QWidget *page)
     for (QComboBox *box : {AlignBox1, VAlignBox1, FitBox1, BarcodeKindBox1})
         connect(box, qOverload<int>(&QComboBox::activated), this, &ReportPropertyPanel::apply);
     connect(ImageFieldBox1, &QComboBox::currentTextChanged, this, &ReportPropertyPanel::apply);
-    for (QLineEdit *edit : {ColorEdit1, FillEdit1, ImageFileEdit1})
-        connect(edit, &QLineEdit::editingFinished, this, &ReportPropertyPanel::apply);
+    connect(
+        ObjectFontFamilyBox1, &QComboBox::currentTextChanged, this, &ReportPropertyPanel::apply);
+    connect(ImageFileEdit1, &QLineEdit::editingFinished, this, &ReportPropertyPanel::apply);
+    connect(ColorBtn1, &QToolButton::clicked, this, [this] { pickColor(false); });
+    connect(FillBtn1, &QToolButton::clicked, this, [this] { pickColor(true); });
+    connect(FillClearBtn1, &QToolButton::clicked, this, [this] {
+        if (m_band < 0 || m_object < 0)
+            return;
+        m_report.bands[m_band].objects[m_object].fill = QColor();
+        load();
+        announce(QStringLiteral("底色"), QString());
+    });
+    connect(FormatBtn1, &QPushButton::clicked, this, &ReportPropertyPanel::ChooseFormat);
     connect(ImageEmbedBtn1, &QPushButton::clicked, this, &ReportPropertyPanel::embedImage);
 }
 
@@ -295,6 +372,12 @@ void ReportPropertyPanel::ShowFor(int band, int object)
     m_object = object;
     m_stack->setCurrentIndex(band < 0 ? 0 : object < 0 ? 1 : 2);
     load();
+}
+
+void ReportPropertyPanel::FocusPage()
+{
+    ShowFor(-1, -1);
+    PaperBox1->setFocus();
 }
 
 void ReportPropertyPanel::FocusText()
@@ -371,7 +454,7 @@ void ReportPropertyPanel::applyPage()
         return;
     m_report.page = p;
     loadPage();
-    emit changed();
+    emit changed(QStringLiteral("页面设置"), QString());
 }
 
 void ReportPropertyPanel::load()
@@ -417,6 +500,8 @@ void ReportPropertyPanel::load()
         WidthEdit1->setValue(o.w);
         HeightEdit1->setValue(o.h);
         TextEdit1->setPlainText(o.text);
+        ObjectFontFamilyBox1->setCurrentText(
+            o.font.family.isEmpty() ? DefaultFamily : o.font.family);
         ObjectFontSize1->setValue(o.font.size);
         BoldCheck1->setChecked(o.font.bold);
         ItalicCheck1->setChecked(o.font.italic);
@@ -434,8 +519,11 @@ void ReportPropertyPanel::load()
         FrameRight1->setChecked(o.frame.contains(QLatin1Char('R')));
         FrameBottom1->setChecked(o.frame.contains(QLatin1Char('B')));
         LineWidth1->setValue(o.lineWidth);
-        ColorEdit1->setText(o.color == Qt::black ? QString() : o.color.name());
-        FillEdit1->setText(o.fill.isValid() ? o.fill.name() : QString());
+        ColorBtn1->setIcon(swatch(o.color));
+        ColorBtn1->setText(o.color.name());
+        FillBtn1->setIcon(swatch(o.fill));
+        FillBtn1->setText(o.fill.isValid() ? o.fill.name() : QStringLiteral("透明"));
+        FillClearBtn1->setEnabled(o.fill.isValid());
         ImageFieldBox1->clear();
         ImageFieldBox1->addItem(QString());
         for (int s = 0; s < m_data.dataSetCount(); ++s) {
@@ -455,12 +543,14 @@ void ReportPropertyPanel::load()
         const bool text = o.type == ObjectType::Text;
         const bool image = o.type == ObjectType::Image;
         const bool barcode = o.type == ObjectType::Barcode;
-        for (QWidget *w : {static_cast<QWidget *>(TextEdit1), static_cast<QWidget *>(AlignBox1),
-                 static_cast<QWidget *>(VAlignBox1), static_cast<QWidget *>(WrapCheck1),
-                 static_cast<QWidget *>(FitBox1), static_cast<QWidget *>(MinFontSize1)})
+        for (QWidget *w : {static_cast<QWidget *>(TextEdit1), static_cast<QWidget *>(FormatBtn1),
+                 static_cast<QWidget *>(AlignBox1), static_cast<QWidget *>(VAlignBox1),
+                 static_cast<QWidget *>(WrapCheck1), static_cast<QWidget *>(FitBox1),
+                 static_cast<QWidget *>(MinFontSize1)})
             m_objectForm->setRowVisible(w, text);
-        for (QWidget *w : {static_cast<QWidget *>(ObjectFontSize1),
-                 static_cast<QWidget *>(BoldCheck1->parentWidget())})
+        for (QWidget *w :
+            {static_cast<QWidget *>(ObjectFontSize1), static_cast<QWidget *>(ObjectFontFamilyBox1),
+                static_cast<QWidget *>(BoldCheck1->parentWidget())})
             m_objectForm->setRowVisible(w, text || barcode);
         for (QWidget *w :
             {static_cast<QWidget *>(BarcodeKindBox1), static_cast<QWidget *>(BarcodeTextEdit1),
@@ -468,8 +558,8 @@ void ReportPropertyPanel::load()
             m_objectForm->setRowVisible(w, barcode);
         m_objectForm->setRowVisible(FrameLeft1->parentWidget(), text || image);
         m_objectForm->setRowVisible(LineWidth1, !barcode);
-        m_objectForm->setRowVisible(ColorEdit1, !image);
-        m_objectForm->setRowVisible(FillEdit1, o.type != ObjectType::Line);
+        m_objectForm->setRowVisible(ColorBtn1, !image);
+        m_objectForm->setRowVisible(FillBtn1->parentWidget(), o.type != ObjectType::Line);
         for (QWidget *w :
             {static_cast<QWidget *>(ImageFieldBox1), static_cast<QWidget *>(ImageFileEdit1),
                 static_cast<QWidget *>(ImageEmbedBtn1->parentWidget())})
@@ -504,6 +594,8 @@ void ReportPropertyPanel::apply()
             o.text = BarcodeTextEdit1->text();
         o.barcode = static_cast<BarcodeKind>(BarcodeKindBox1->currentIndex());
         o.showText = BarcodeShowTextCheck1->isChecked();
+        const QString family = ObjectFontFamilyBox1->currentText().trimmed();
+        o.font.family = family == DefaultFamily ? QString() : family;
         o.font.size = ObjectFontSize1->value();
         o.font.bold = BoldCheck1->isChecked();
         o.font.italic = ItalicCheck1->isChecked();
@@ -523,15 +615,97 @@ void ReportPropertyPanel::apply()
         if (FrameBottom1->isChecked())
             o.frame += QLatin1Char('B');
         o.lineWidth = LineWidth1->value();
-        const QColor color(ColorEdit1->text().trimmed());
-        o.color = color.isValid() ? color : QColor(Qt::black);
-        o.fill = FillEdit1->text().trimmed().isEmpty() ? QColor()
-                                                       : QColor(FillEdit1->text().trimmed());
         o.field = ImageFieldBox1->currentText().trimmed();
         o.file = ImageFileEdit1->text().trimmed();
         o.keepAspect = KeepAspectCheck1->isChecked();
     }
-    emit changed();
+    const QObject *control = sender();
+    announce(QStringLiteral("修改属性"), control ? control->objectName() : QString());
+}
+
+void ReportPropertyPanel::announce(const QString &what, const QString &control)
+{
+    // Typing in one box for one object or band is one step to undo.
+    emit changed(what,
+        control.isEmpty() ? QString()
+                          : QStringLiteral("%1@%2.%3").arg(control).arg(m_band).arg(m_object));
+}
+
+void ReportPropertyPanel::pickColor(bool fill)
+{
+    if (m_band < 0 || m_object < 0)
+        return;
+    ReportObject &o = m_report.bands[m_band].objects[m_object];
+    const QColor initial = fill ? (o.fill.isValid() ? o.fill : QColor(Qt::white)) : o.color;
+    const QString title = fill ? QStringLiteral("底色") : QStringLiteral("颜色");
+    const QColor chosen = colorAsker ? colorAsker(this, initial, title)
+                                     : QColorDialog::getColor(initial, this, title);
+    if (!chosen.isValid())
+        return;
+    (fill ? o.fill : o.color) = chosen;
+    load();
+    announce(title, QString());
+}
+
+bool ReportPropertyPanel::ChooseFormat()
+{
+    if (m_band < 0 || m_object < 0)
+        return false;
+    ReportObject &o = m_report.bands[m_band].objects[m_object];
+    if (o.type != ObjectType::Text)
+        return false;
+    int start = 0, length = 0;
+    if (!expressionAt(o.text, TextEdit1->textCursor().position(), &start, &length)) {
+        ShowInfo(
+            QStringLiteral("这个文本中没有字段或表达式. 请先插入一个字段, 例如 [d0.Birthday]."));
+        return false;
+    }
+    const QString inner = o.text.mid(start, length);
+    const int bar = static_cast<int>(inner.indexOf(QLatin1Char('|')));
+    const QString expression = (bar < 0 ? inner : inner.left(bar)).trimmed();
+    const QString format = bar < 0 ? QString() : inner.mid(bar + 1).trimmed();
+
+    // A sample of what the expression prints, so the dialog shows the effect.
+    QVariant sample;
+    const int dot = static_cast<int>(expression.indexOf(QLatin1Char('.')));
+    const int paren = static_cast<int>(expression.indexOf(QLatin1Char('(')));
+    if (paren > 0) {
+        sample = 12345.678;
+    } else if (expression.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) {
+        sample = QDateTime::currentDateTime();
+    } else if (expression.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0) {
+        sample = QTime::currentTime();
+    } else if (dot > 0) {
+        const TDataSet *set = m_data.dataSet(expression.left(dot));
+        const TField *field = set ? set->FindField(expression.mid(dot + 1)) : nullptr;
+        if (field) {
+            for (int r = 0; r < set->RecordCount() && r < 100 && !sample.isValid(); ++r)
+                if (!set->IsNullAt(r, field->Index()))
+                    sample = set->ValueAt(r, field->Index());
+            if (!sample.isValid()) {
+                if (field->Kind() == FieldKind::DateTime)
+                    sample = QDateTime(QDate(2024, 3, 5), QTime(0, 0));
+                else if (field->Kind() == FieldKind::Integer || field->Kind() == FieldKind::Float)
+                    sample = 12345.678;
+            }
+        }
+    } else {
+        QString value;
+        if (m_data.variable(expression, &value))
+            sample = value;
+        else
+            sample = 12;
+    }
+
+    ReportFormatDialog dialog(expression, sample, format, this);
+    if (RunModal(dialog) != QDialog::Accepted)
+        return false;
+    const QString chosen = dialog.Format();
+    o.text.replace(
+        start, length, chosen.isEmpty() ? expression : expression + QLatin1Char('|') + chosen);
+    load();
+    announce(QStringLiteral("数据格式"), QString());
+    return true;
 }
 
 void ReportPropertyPanel::embedImage()
@@ -565,8 +739,15 @@ bool ReportPropertyPanel::EmbedImageFile(const QString &path)
     o.file.clear();
     o.field.clear();
     load();
-    emit changed();
+    announce(QStringLiteral("嵌入图片"), QString());
     return true;
+}
+
+ReportPropertyPanel::ColorAsker ReportPropertyPanel::SetColorAsker(ColorAsker asker)
+{
+    ColorAsker previous = colorAsker;
+    colorAsker = std::move(asker);
+    return previous;
 }
 
 ReportPropertyPanel::ImageFileAsker ReportPropertyPanel::SetImageFileAsker(ImageFileAsker asker)

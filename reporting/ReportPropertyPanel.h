@@ -4,6 +4,7 @@
 #include <functional>
 
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
@@ -12,15 +13,17 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 class ReportData;
 class ReportTemplate;
 
 // The designer's property editor: the page setup when nothing is selected,
-// a band's settings, or an object's position, text, font, frame, picture and
-// barcode. Every edit goes straight into the template and is announced by
-// changed(), except a page setup that could not be printed: that one is
-// refused with a message and the controls show the page as it was, so the
-// template always reads back as it was saved.
+// a band's settings, or an object's position, text, font, colours, frame,
+// picture and barcode. Every edit goes straight into the template and is
+// announced by changed() with the control as merge key (typing in one box
+// undoes as one step), except a page setup that could not be printed: that
+// one is refused with a message and the controls show the page as it was,
+// so the template always reads back as it was saved.
 class ReportPropertyPanel : public QWidget
 {
     Q_OBJECT
@@ -32,6 +35,12 @@ public:
     // Puts the focus into the text of the object shown (what a barcode
     // encodes).
     void FocusText();
+    // Shows the page setup and puts the focus on the paper.
+    void FocusPage();
+    // Asks how the expression at the text's cursor (else its first one)
+    // prints, with the usual date and number formats and a sample; false
+    // when there is none or the user cancels.
+    bool ChooseFormat();
     // Keeps the picture file's bytes in the image object shown; false when
     // it cannot be read (the user is told).
     bool EmbedImageFile(const QString &path);
@@ -40,6 +49,12 @@ public:
     // empty text. Replaceable for tests (nullptr restores the dialog).
     using ImageFileAsker = std::function<QString(QWidget *parent)>;
     static ImageFileAsker SetImageFileAsker(ImageFileAsker asker);
+    // The colour dialog of the colour buttons: the colour chosen, or an
+    // invalid one when cancelled. Replaceable for tests (nullptr restores
+    // the dialog).
+    using ColorAsker
+        = std::function<QColor(QWidget *parent, const QColor &initial, const QString &title)>;
+    static ColorAsker SetColorAsker(ColorAsker asker);
 
     // Page
     QLineEdit *NameEdit1;
@@ -70,6 +85,8 @@ public:
     QDoubleSpinBox *WidthEdit1;
     QDoubleSpinBox *HeightEdit1;
     QPlainTextEdit *TextEdit1;
+    QPushButton *FormatBtn1;
+    QComboBox *ObjectFontFamilyBox1;
     QDoubleSpinBox *ObjectFontSize1;
     QCheckBox *BoldCheck1;
     QCheckBox *ItalicCheck1;
@@ -84,8 +101,9 @@ public:
     QCheckBox *FrameRight1;
     QCheckBox *FrameBottom1;
     QDoubleSpinBox *LineWidth1;
-    QLineEdit *ColorEdit1;
-    QLineEdit *FillEdit1;
+    QToolButton *ColorBtn1;
+    QToolButton *FillBtn1;
+    QToolButton *FillClearBtn1;
     QComboBox *ImageFieldBox1;
     QLineEdit *ImageFileEdit1;
     QPushButton *ImageEmbedBtn1;
@@ -95,7 +113,8 @@ public:
     QCheckBox *BarcodeShowTextCheck1;
 
 signals:
-    void changed();
+    // what: the change as the undo list names it.
+    void changed(const QString &what, const QString &mergeKey);
 
 private:
     void buildPage(QWidget *page);
@@ -106,6 +125,8 @@ private:
     void applyPage();
     void apply();
     void embedImage();
+    void pickColor(bool fill);
+    void announce(const QString &what, const QString &control);
 
     ReportTemplate &m_report;
     const ReportData &m_data;

@@ -600,6 +600,42 @@ ReportTemplate ReportTemplate::fromBlob(const QByteArray &blob, QString *error, 
     return t;
 }
 
+QByteArray ReportTemplate::objectsToJson(const QVector<ReportObject> &objects)
+{
+    QJsonArray list;
+    for (const ReportObject &o : objects)
+        list.append(objectJson(o));
+    QJsonObject root;
+    root[QLatin1String("format")] = FormatName;
+    root[QLatin1String("version")] = FormatVersion;
+    root[QLatin1String("objects")] = list;
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+bool ReportTemplate::objectsFromJson(
+    const QByteArray &json, QVector<ReportObject> *objects, QString *error)
+{
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    if (root.value(QLatin1String("format")).toString() != FormatName
+        || root.value(QLatin1String("version")).toInt(0) < 1) {
+        *error = QStringLiteral("剪贴板中不是报表对象.");
+        return false;
+    }
+    if (root.value(QLatin1String("version")).toInt() > FormatVersion) {
+        *error = QStringLiteral("剪贴板中的报表对象来自更新版本的程序, 请升级本程序.");
+        return false;
+    }
+    QVector<ReportObject> read;
+    for (const QJsonValue &v : root.value(QLatin1String("objects")).toArray()) {
+        ReportObject o;
+        if (!objectFrom(v.toObject(), &o, error))
+            return false;
+        read.append(o);
+    }
+    *objects = read;
+    return true;
+}
+
 bool ReportTemplate::saveToFile(const QString &path, QString *error) const
 {
     if (!canStore(error))

@@ -176,6 +176,12 @@ public:
     // Empty bytes read as an empty template.
     static ReportTemplate fromBlob(const QByteArray &blob, QString *error, bool *ok);
 
+    // Objects alone, as the designer's clipboard holds them: the same JSON as
+    // in a template's band. Reading refuses what a band would refuse.
+    static QByteArray objectsToJson(const QVector<ReportObject> &objects);
+    static bool objectsFromJson(
+        const QByteArray &json, QVector<ReportObject> *objects, QString *error);
+
     bool saveToFile(const QString &path, QString *error) const;
     bool loadFromFile(const QString &path, QString *error);
 

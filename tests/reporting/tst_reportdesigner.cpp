@@ -541,8 +541,12 @@ private slots:
         f.canvas()->Select(1, -1);
         f.designer->AddBarcodeAction1->trigger();
         QCOMPARE(f.report.bands[1].objects.size(), 2);
-        ReportObject &code = f.report.bands[1].objects[1];
-        QCOMPARE(code.type, ObjectType::Barcode);
+        // Fetched anew each time: every change is kept for undo, and the
+        // template's storage moves with it.
+        const auto code = [&]() -> const ReportObject & {
+            return f.report.bands[1].objects[1];
+        };
+        QCOMPARE(code().type, ObjectType::Barcode);
         QCOMPARE(f.canvas()->SelectedObject(), 1);
         QCOMPARE(panel->ObjectType1->text(), QStringLiteral("条码"));
         QVERIFY(panel->BarcodeTextEdit1->isVisibleTo(panel));
@@ -556,22 +560,22 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), panel->BarcodeTextEdit1);
         f.designer->InsertPaletteItem(paletteItem(f.designer->FieldTree1, QStringLiteral("Code")));
         QCOMPARE(f.report.bands[1].objects.size(), 2);
-        QCOMPARE(code.text, QStringLiteral("[d0.Code]"));
+        QCOMPARE(code().text, QStringLiteral("[d0.Code]"));
         QCOMPARE(panel->BarcodeTextEdit1->text(), QStringLiteral("[d0.Code]"));
         panel->BarcodeTextEdit1->setFocus();
         panel->BarcodeTextEdit1->setCursorPosition(0);
         QTest::keyClicks(panel->BarcodeTextEdit1, QStringLiteral("NO."));
-        QCOMPARE(code.text, QStringLiteral("NO.[d0.Code]"));
+        QCOMPARE(code().text, QStringLiteral("NO.[d0.Code]"));
 
         edit(panel, {"BarcodeKindBox1", QStringLiteral("QR 二维码")});
         panel->BarcodeShowTextCheck1->setChecked(false);
         panel->WidthEdit1->setValue(30);
         f.canvas()->setFocus();
         QTest::keyClick(f.canvas(), Qt::Key_Down, Qt::ShiftModifier);
-        QCOMPARE(code.barcode, BarcodeKind::Qr);
-        QVERIFY(!code.showText);
-        QCOMPARE(code.w, 30.0);
-        QCOMPARE(code.h, 16.0);
+        QCOMPARE(code().barcode, BarcodeKind::Qr);
+        QVERIFY(!code().showText);
+        QCOMPARE(code().w, 30.0);
+        QCOMPARE(code().h, 16.0);
         QVERIFY(f.designer->Modified());
 
         const ReportTemplate copy = readBack(f.report);
@@ -595,16 +599,18 @@ private slots:
         }
         f.canvas()->Select(1, -1);
         f.designer->AddImageAction1->trigger();
-        ReportObject &image = f.report.bands[1].objects.last();
-        QCOMPARE(image.type, ObjectType::Image);
+        const auto image = [&]() -> const ReportObject & {
+            return f.report.bands[1].objects.last();
+        };
+        QCOMPARE(image().type, ObjectType::Image);
         QString next = logo;
         ReportPropertyPanel::SetImageFileAsker([&](QWidget *) { return next; });
         ScriptedPrompter prompter;
         f.designer->Properties()->ImageEmbedBtn1->click();
-        QCOMPARE(image.data, png);
+        QCOMPARE(image().data, png);
         next = notes;
         f.designer->Properties()->ImageEmbedBtn1->click();
-        QCOMPARE(image.data, png);
+        QCOMPARE(image().data, png);
         QCOMPARE(prompter.shown().size(), 1);
         QVERIFY(prompter.lastText().contains(QStringLiteral("不是能识别的图片")));
         ReportPropertyPanel::SetImageFileAsker(nullptr);
