@@ -5,24 +5,33 @@
 #include "ReportDesignCanvas.h"
 #include "ReportDesigner.h"
 #include "ReportFixtures.h"
+#include "ReportFormatDialog.h"
 #include "ReportPropertyPanel.h"
 #include "ReportRenderer.h"
 #include "ReportTemplate.h"
 #include "TestSupport.h"
+#include "a.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QtTest>
 
 using namespace ReportFixtures;
@@ -112,6 +121,25 @@ ReportTemplate readBack(const ReportTemplate &t)
     return copy;
 }
 
+// Two more texts in the master band beside the fixture's one at (10, 5)
+// sized 20 x 6, so that three objects can be lined up.
+void addTwoObjects(ReportTemplate &t)
+{
+    ReportObject narrow = t.bands[1].objects[0];
+    narrow.x = 40;
+    narrow.y = 2;
+    narrow.w = 15;
+    narrow.h = 4;
+    narrow.text = QStringLiteral("[d0.Name]");
+    ReportObject wide = narrow;
+    wide.x = 70;
+    wide.y = 9;
+    wide.w = 30;
+    wide.h = 8;
+    wide.text = QStringLiteral("[d0.Sex]");
+    t.bands[1].objects << narrow << wide;
+}
+
 struct Fixture
 {
     std::unique_ptr<TDataSet> set = employees(2);
@@ -119,8 +147,10 @@ struct Fixture
     ReportTemplate report = listTemplate();
     std::unique_ptr<ReportDesigner> designer;
 
-    Fixture()
+    explicit Fixture(const std::function<void(ReportTemplate &)> &shape = nullptr)
     {
+        if (shape)
+            shape(report);
         data.addDataSet(QStringLiteral("d0"), set.get());
         addCompanyVariables(data);
         designer = std::make_unique<ReportDesigner>(report, data);
@@ -665,6 +695,302 @@ private slots:
         f.designer->CloseAction1->trigger();
         QVERIFY(prompter.shown().isEmpty());
         QVERIFY(!f.designer->isVisible());
+    }
+
+    // Each kind of change is one step back and forth: keys held, a drag,
+    // typing in a property, a list choice, bands and objects added and
+    // removed, the page setup.
+    void undoAndRedoWalkEveryChangeBack()
+    {
+        Fixture f;
+        ReportDesignCanvas *canvas = f.canvas();
+        ReportPropertyPanel *panel = f.designer->Properties();
+        QList<ReportTemplate> states{f.report};
+        QVERIFY(!f.designer->UndoAction1->isEnabled());
+
+        canvas->Select(1, 0);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(canvas, Qt::Key_Right);
+        states << f.report;
+        const QPoint inside = canvas->ObjectRect(1, 0).center().toPoint();
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, inside);
+        QTest::mouseMove(canvas, inside + QPoint(10, 0));
+        QTest::mouseMove(canvas, inside + QPoint(20, 8));
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, inside + QPoint(20, 8));
+        states << f.report;
+        panel->TextEdit1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(panel->TextEdit1, QStringLiteral(" No"));
+        QCOMPARE(f.object().text, QStringLiteral("[d0.Code] No"));
+        states << f.report;
+        edit(panel, {"FitBox1", QStringLiteral("缩小字号以放下")});
+        states << f.report;
+        f.designer->AddBand(int(BandType::Summary));
+        states << f.report;
+        f.designer->AddTextAction1->trigger();
+        states << f.report;
+        canvas->Select(1, 0);
+        QTest::keyClick(canvas, Qt::Key_Delete);
+        const int deleted = static_cast<int>(states.size());
+        states << f.report;
+        canvas->Select(-1, -1);
+        edit(panel, {"OrientationBox1", QStringLiteral("横向")});
+        states << f.report;
+        for (int i = 1; i < states.size(); ++i)
+            QVERIFY2(states[i] != states[i - 1], qPrintable(QString::number(i)));
+
+        QCOMPARE(f.designer->UndoStack()->count(), int(states.size()) - 1);
+        for (int i = static_cast<int>(states.size()) - 2; i >= 0; --i) {
+            f.designer->UndoAction1->trigger();
+            QVERIFY2(f.report == states[i], qPrintable(QString::number(i)));
+            // What a step removed comes back selected.
+            if (i == deleted - 1) {
+                QCOMPARE(canvas->SelectedBand(), 1);
+                QCOMPARE(canvas->SelectedObject(), 0);
+                QCOMPARE(panel->TextEdit1->toPlainText(), QStringLiteral("[d0.Code] No"));
+            }
+        }
+        QVERIFY(!f.designer->Modified());
+        QVERIFY(!f.designer->UndoAction1->isEnabled());
+        for (int i = 1; i < states.size(); ++i) {
+            f.designer->RedoAction1->trigger();
+            QVERIFY2(f.report == states[i], qPrintable(QString::number(i)));
+        }
+        QVERIFY(f.designer->Modified());
+
+        // Saved is unmodified; a step back from there is a change again.
+        f.designer->OnSave = [](bool) {
+            return true;
+        };
+        f.designer->SaveAction1->trigger();
+        QVERIFY(!f.designer->Modified());
+        f.designer->UndoAction1->trigger();
+        QVERIFY(f.designer->Modified());
+    }
+
+    void alignsThreeObjects_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QRectF>("narrow");
+        QTest::addColumn<QRectF>("wide");
+        // The first selected, at (10, 5) sized 20 x 6, is where the others go.
+        QTest::newRow("left") << "AlignLeftAction1" << QRectF(10, 2, 15, 4) << QRectF(10, 9, 30, 8);
+        QTest::newRow("right") << "AlignRightAction1" << QRectF(15, 2, 15, 4)
+                               << QRectF(0, 9, 30, 8);
+        QTest::newRow("top") << "AlignTopAction1" << QRectF(40, 5, 15, 4) << QRectF(70, 5, 30, 8);
+        QTest::newRow("bottom") << "AlignBottomAction1" << QRectF(40, 7, 15, 4)
+                                << QRectF(70, 3, 30, 8);
+        QTest::newRow("centres across")
+            << "AlignHCenterAction1" << QRectF(12.5, 2, 15, 4) << QRectF(5, 9, 30, 8);
+        QTest::newRow("centres down")
+            << "AlignVCenterAction1" << QRectF(40, 6, 15, 4) << QRectF(70, 4, 30, 8);
+        QTest::newRow("same width")
+            << "SameWidthAction1" << QRectF(40, 2, 20, 4) << QRectF(70, 9, 20, 8);
+        QTest::newRow("same height")
+            << "SameHeightAction1" << QRectF(40, 2, 15, 6) << QRectF(70, 9, 30, 6);
+    }
+
+    void alignsThreeObjects()
+    {
+        QFETCH(QString, action);
+        QFETCH(QRectF, narrow);
+        QFETCH(QRectF, wide);
+        Fixture f(addTwoObjects);
+        ReportDesignCanvas *canvas = f.canvas();
+        const ReportTemplate before = f.report;
+        QVERIFY(!f.designer->AlignLeftAction1->isEnabled());
+        QTest::mouseClick(
+            canvas, Qt::LeftButton, Qt::NoModifier, canvas->ObjectRect(1, 0).center().toPoint());
+        QVERIFY(!f.designer->AlignLeftAction1->isEnabled());
+        for (int i : {1, 2})
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::ShiftModifier,
+                canvas->ObjectRect(1, i).center().toPoint());
+        QCOMPARE(canvas->Selection().objects.size(), 3);
+        QCOMPARE(canvas->SelectedObject(), 0);
+
+        QAction *a = f.designer->findChild<QAction *>(action);
+        QVERIFY(a && a->isEnabled());
+        a->trigger();
+        const QVector<ReportObject> &objects = f.report.bands[1].objects;
+        QCOMPARE(objectRect(objects[0]), QRectF(10, 5, 20, 6));
+        QCOMPARE(objectRect(objects[1]), narrow);
+        QCOMPARE(objectRect(objects[2]), wide);
+        f.designer->UndoAction1->trigger();
+        QVERIFY(f.report == before);
+    }
+
+    void rubberBandAndShiftClickChooseWhatKeysActOn()
+    {
+        Fixture f(addTwoObjects);
+        ReportDesignCanvas *canvas = f.canvas();
+        // From empty paper left of the first object across the second.
+        const QRectF first = canvas->ObjectRect(1, 0);
+        const QRectF second = canvas->ObjectRect(1, 1);
+        const QPoint from(qRound(first.left()) - 8, canvas->BandTop(1) + 1);
+        const QPoint to(qRound(second.center().x()), qRound(first.bottom()) + 2);
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(canvas, (from + to) / 2);
+        QTest::mouseMove(canvas, to);
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+        // In page order: the higher one leads.
+        QCOMPARE(canvas->Selection().objects, (QVector<ReportObjectRef>{{1, 1}, {1, 0}}));
+
+        QTest::mouseClick(
+            canvas, Qt::LeftButton, Qt::ShiftModifier, canvas->ObjectRect(1, 2).center().toPoint());
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::ShiftModifier, second.center().toPoint());
+        QCOMPARE(canvas->Selection().objects, (QVector<ReportObjectRef>{{1, 0}, {1, 2}}));
+
+        QTest::keyClick(canvas, Qt::Key_Down);
+        QTest::keyClick(canvas, Qt::Key_Down);
+        QCOMPARE(f.report.bands[1].objects[0].y, 7.0);
+        QCOMPARE(f.report.bands[1].objects[1].y, 2.0);
+        QCOMPARE(f.report.bands[1].objects[2].y, 11.0);
+        QCOMPARE(f.designer->UndoStack()->count(), 1);
+
+        QTest::keyClick(canvas, Qt::Key_Delete);
+        QCOMPARE(f.report.bands[1].objects.size(), 1);
+        QCOMPARE(f.report.bands[1].objects[0].text, QStringLiteral("[d0.Name]"));
+        QCOMPARE(canvas->SelectedBand(), 1);
+
+        // A click on empty paper selects the band alone again.
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, from);
+        QVERIFY(canvas->Selection().objects.isEmpty());
+        QCOMPARE(canvas->SelectedBand(), 1);
+    }
+
+    void clipboardCopiesCutsPastesAndDuplicates()
+    {
+        Fixture f(addTwoObjects);
+        ReportDesignCanvas *canvas = f.canvas();
+        ReportSelection two;
+        two.objects = {{1, 0}, {1, 1}};
+        canvas->SetSelection(two);
+        f.designer->CopyAction1->trigger();
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime && mime->hasFormat(ReportDesigner::ObjectsMimeType));
+        QCOMPARE(mime->text(), QStringLiteral("[d0.Code]\n[d0.Name]"));
+
+        // Pasted where the originals are, the copies step aside and are
+        // selected; in another band they keep their places.
+        f.designer->PasteAction1->trigger();
+        QCOMPARE(f.report.bands[1].objects.size(), 5);
+        QCOMPARE(objectRect(f.report.bands[1].objects[3]), QRectF(12, 7, 20, 6));
+        QCOMPARE(objectRect(f.report.bands[1].objects[4]), QRectF(42, 4, 15, 4));
+        QCOMPARE(canvas->Selection().objects, (QVector<ReportObjectRef>{{1, 3}, {1, 4}}));
+        canvas->Select(0, -1);
+        f.designer->PasteAction1->trigger();
+        QCOMPARE(f.report.bands[0].objects.size(), 2);
+        QCOMPARE(objectRect(f.report.bands[0].objects[0]), QRectF(10, 5, 20, 6));
+
+        canvas->Select(1, 2);
+        f.designer->DuplicateAction1->trigger();
+        QCOMPARE(f.report.bands[1].objects.size(), 6);
+        QCOMPARE(objectRect(f.report.bands[1].objects[5]), QRectF(72, 11, 30, 8));
+        QCOMPARE(canvas->SelectedObject(), 5);
+
+        f.designer->CutAction1->trigger();
+        QCOMPARE(f.report.bands[1].objects.size(), 5);
+        canvas->Select(2, -1);
+        f.designer->PasteAction1->trigger();
+        QCOMPARE(f.report.bands[2].objects.size(), 1);
+        QCOMPARE(f.report.bands[2].objects[0].text, QStringLiteral("[d0.Sex]"));
+
+        // Text from elsewhere is no report object: nothing is pasted.
+        QGuiApplication::clipboard()->setText(QStringLiteral("别处的文字"));
+        const ReportTemplate before = f.report;
+        QVERIFY(!f.designer->Paste());
+        QVERIFY(f.report == before);
+    }
+
+    void fontColourAndFormatOfAnObject()
+    {
+        Fixture f;
+        ReportPropertyPanel *panel = f.designer->Properties();
+        f.canvas()->Select(1, 0);
+        panel->ObjectFontFamilyBox1->setCurrentText(QStringLiteral("Noto Serif CJK SC"));
+        QCOMPARE(f.object().font.family, QStringLiteral("Noto Serif CJK SC"));
+        panel->ObjectFontFamilyBox1->setCurrentIndex(0);
+        QVERIFY(f.object().font.family.isEmpty());
+
+        QColor offered = QColor(QStringLiteral("#c00000"));
+        QString asked;
+        const auto previous = ReportPropertyPanel::SetColorAsker(
+            [&](QWidget *, const QColor &initial, const QString &title) {
+                asked = title + QLatin1Char(' ') + initial.name();
+                return offered;
+            });
+        panel->ColorBtn1->click();
+        QCOMPARE(asked, QStringLiteral("颜色 #000000"));
+        QCOMPARE(f.object().color, QColor(QStringLiteral("#c00000")));
+        offered = QColor(QStringLiteral("#e0f0ff"));
+        panel->FillBtn1->click();
+        QCOMPARE(f.object().fill, offered);
+        QVERIFY(panel->FillClearBtn1->isEnabled());
+        offered = QColor();
+        panel->ColorBtn1->click();
+        QCOMPARE(f.object().color, QColor(QStringLiteral("#c00000")));
+        panel->FillClearBtn1->click();
+        QVERIFY(!f.object().fill.isValid());
+        ReportPropertyPanel::SetColorAsker(previous);
+
+        // The format chooser offers date formats for a date and shows the
+        // first row's value in the one picked.
+        panel->TextEdit1->setPlainText(QStringLiteral("生日: [d0.Birthday]"));
+        QString shown;
+        SetModalRunner([&](QDialog &dialog) {
+            auto *chooser = qobject_cast<ReportFormatDialog *>(&dialog);
+            if (!chooser)
+                return int(QDialog::Rejected);
+            const auto found = chooser->FormatList1->findItems(
+                QStringLiteral("yyyy年M月d日"), Qt::MatchStartsWith);
+            if (found.isEmpty())
+                return int(QDialog::Rejected);
+            chooser->FormatList1->setCurrentItem(found.first());
+            shown = chooser->PreviewLabel1->text();
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(f.designer->FormatAction1->isEnabled());
+        f.designer->FormatAction1->trigger();
+        QCOMPARE(shown, QStringLiteral("1980年1月1日"));
+        QCOMPARE(f.object().text, QStringLiteral("生日: [d0.Birthday|yyyy年M月d日]"));
+
+        // Numbers get number formats; none restores the plain value.
+        panel->TextEdit1->setPlainText(QStringLiteral("[d0.GangchiBZ|0.00] 元"));
+        SetModalRunner([&](QDialog &dialog) {
+            auto *chooser = qobject_cast<ReportFormatDialog *>(&dialog);
+            if (!chooser
+                || !chooser->FormatList1->findItems(QStringLiteral("yyyy"), Qt::MatchStartsWith)
+                        .isEmpty())
+                return int(QDialog::Rejected);
+            chooser->FormatEdit1->setText(QStringLiteral("#,##0.00"));
+            shown = chooser->PreviewLabel1->text();
+            chooser->FormatEdit1->clear();
+            return int(QDialog::Accepted);
+        });
+        f.designer->FormatAction1->trigger();
+        QCOMPARE(shown, QStringLiteral("3,000.50"));
+        QCOMPARE(f.object().text, QStringLiteral("[d0.GangchiBZ] 元"));
+
+        ScriptedPrompter prompter;
+        panel->TextEdit1->setPlainText(QStringLiteral("没有字段"));
+        f.designer->FormatAction1->trigger();
+        QCOMPARE(prompter.shown().size(), 1);
+        QVERIFY(prompter.lastText().contains(QStringLiteral("没有字段或表达式")));
+        SetModalRunner(nullptr);
+    }
+
+    void pageSetupIsOnTheMenuAndTheToolBar()
+    {
+        Fixture f;
+        QVERIFY(f.designer->ToolBar1->actions().contains(f.designer->PageSetupAction1));
+        const auto *format
+            = f.designer->MenuBar1->findChild<QMenu *>(QStringLiteral("FormatMenu1"));
+        QVERIFY(format && format->actions().contains(f.designer->PageSetupAction1));
+        f.canvas()->Select(1, 0);
+        f.designer->PageSetupAction1->trigger();
+        QCOMPARE(f.canvas()->SelectedBand(), -1);
+        ReportPropertyPanel *panel = f.designer->Properties();
+        QVERIFY(panel->PaperBox1->isVisibleTo(panel));
+        QVERIFY(!panel->TextEdit1->isVisibleTo(panel));
     }
 
     void loadHookReplacesTheTemplateShown()
