@@ -132,25 +132,17 @@ bool RunScriptFile(TDatabase &db, const QString &path, QString *error)
     return true;
 }
 
-bool LoadDefaultReports(TDatabase &db, const QString &dir, QString *error)
+bool ReadDefaultReports(
+    const QString &dir, int titleLength, QVector<DefaultReport> *reports, QString *error)
 {
     const QDir folder(dir);
     if (!folder.exists()) {
         *error = QStringLiteral("报表模板文件夹 %1 不存在").arg(dir);
         return false;
     }
-    struct Entry
-    {
-        int group;
-        QString title;
-        QByteArray bytes;
-        QString file;
-    };
     static const QRegularExpression pattern(
         QStringLiteral("^(\\d+)-(.+)\\.qmr$"), QRegularExpression::CaseInsensitiveOption);
-    QVector<Entry> entries;
-    const int titleLength
-        = db.ColumnLengths().Of(QStringLiteral("report"), QStringLiteral("Title"));
+    QVector<DefaultReport> entries;
     for (const QString &name :
         folder.entryList({QStringLiteral("*.qmr")}, QDir::Files, QDir::Name)) {
         const QRegularExpressionMatch m = pattern.match(name);
@@ -163,7 +155,7 @@ bool LoadDefaultReports(TDatabase &db, const QString &dir, QString *error)
             *error = QStringLiteral("无法读取 %1: %2").arg(file.fileName(), file.errorString());
             return false;
         }
-        Entry e{m.captured(1).toInt(), m.captured(2), file.readAll(), name};
+        DefaultReport e{m.captured(1).toInt(), m.captured(2), file.readAll(), name};
         const QString title
             = QJsonDocument::fromJson(e.bytes).object().value(QLatin1String("name")).toString();
         if (!title.isEmpty())
@@ -175,13 +167,24 @@ bool LoadDefaultReports(TDatabase &db, const QString &dir, QString *error)
         entries.append(e);
     }
     std::stable_sort(entries.begin(), entries.end(),
-        [](const Entry &a, const Entry &b) { return a.group < b.group; });
+        [](const DefaultReport &a, const DefaultReport &b) { return a.group < b.group; });
+    *reports = entries;
+    return true;
+}
+
+bool LoadDefaultReports(TDatabase &db, const QString &dir, QString *error)
+{
+    QVector<DefaultReport> entries;
+    if (!ReadDefaultReports(dir,
+            db.ColumnLengths().Of(QStringLiteral("report"), QStringLiteral("Title")), &entries,
+            error))
+        return false;
     try {
         db.BeginTrans();
         TDataSet top;
         db.Fill(top, QStringLiteral("select max(Id) from report"));
         int id = top.IsEmpty() ? 0 : top.Fields(0)->AsInteger();
-        for (const Entry &e : entries)
+        for (const DefaultReport &e : entries)
             db.Execute(
                 QStringLiteral(
                     "insert into report(Id,GrpId,Title,Fr3File)values(:Id,:GrpId,:Title,:Fr3File)"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -34,6 +35,23 @@ QStringList SplitScript(const QString &script);
 // Runs every statement of the script file in one transaction; false with
 // *error set when the file cannot be read or a statement fails.
 bool RunScriptFile(TDatabase &db, const QString &path, QString *error);
+
+// A shipped report template: a file "<group>-<name>.qmr" of the templates
+// folder, titled with the template's "name" (else the file's name part).
+struct DefaultReport
+{
+    int group = 0;
+    QString title;
+    QByteArray bytes;
+    QString file;
+};
+
+// Reads the shipped templates of folder dir in group order (by file name
+// within a group); false with *error set when the folder or a file cannot be
+// read, a file name has no group or a title is longer than titleLength
+// characters (0: any length; the catalogue's column in the database).
+bool ReadDefaultReports(
+    const QString &dir, int titleLength, QVector<DefaultReport> *reports, QString *error);
 
 // Puts the shipped report templates of folder dir into table report, in one
 // transaction: every file "<group>-<name>.qmr" becomes an entry of that group

@@ -23,6 +23,13 @@
 
 namespace {
 
+// The catalogue's title column as the connected database declares it (0: any
+// length); the input box takes no more, and the write refuses a longer one.
+int titleLength()
+{
+    return ColumnInfo::Length(QStringLiteral("report"), QStringLiteral("Title"));
+}
+
 // A handler's failure is shown and ends only that handler; the window stays.
 void guarded(const std::function<void()> &action)
 {
@@ -52,10 +59,15 @@ TReporterFrm::TReporterFrm(QWidget *parent)
         return a;
     };
     tbNew1 = action("tbNew1", QStringLiteral("新建"));
+    tbCopy1 = action("tbCopy1", QStringLiteral("复制"));
+    tbCopy1->setToolTip(QStringLiteral("新建一个报表, 以所选报表的设计为起点"));
     ToolBar1->addSeparator();
     tbDelete1 = action("tbDelete1", QStringLiteral("删除"));
     tbRename1 = action("tbRename1", QStringLiteral("重命名"));
     tbDesign1 = action("tbDesign1", QStringLiteral("设计"));
+    ToolBar1->addSeparator();
+    tbShipped1 = action("tbShipped1", QStringLiteral("自带模板"));
+    tbShipped1->setToolTip(QStringLiteral("重新载入程序自带的报表模板"));
 
     Label1 = new QLabel(QStringLiteral("请选择一种打印样式"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -76,7 +88,7 @@ TReporterFrm::TReporterFrm(QWidget *parent)
     layout->setMenuBar(ToolBar1);
     layout->addWidget(Label1);
     layout->addLayout(body, 1);
-    setFixedSize(360, 280);
+    setFixedSize(420, 280);
 
     connect(Button4, &QPushButton::clicked, this, &TReporterFrm::Button4Click);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TReporterFrm::Button4Click);
@@ -84,6 +96,8 @@ TReporterFrm::TReporterFrm(QWidget *parent)
     connect(tbNew1, &QAction::triggered, this, &TReporterFrm::Button1Click);
     connect(tbRename1, &QAction::triggered, this, &TReporterFrm::Button5Click);
     connect(tbDelete1, &QAction::triggered, this, &TReporterFrm::Button2Click);
+    connect(tbCopy1, &QAction::triggered, this, &TReporterFrm::CopyClick);
+    connect(tbShipped1, &QAction::triggered, this, &TReporterFrm::ShippedClick);
 }
 
 void TReporterFrm::SetGroupId(int group)
@@ -94,7 +108,7 @@ void TReporterFrm::SetGroupId(int group)
 
 void TReporterFrm::SetCanDesign(bool can)
 {
-    for (QAction *a : {tbNew1, tbDelete1, tbRename1, tbDesign1})
+    for (QAction *a : {tbNew1, tbCopy1, tbDelete1, tbRename1, tbDesign1, tbShipped1})
         a->setEnabled(can);
 }
 
@@ -154,10 +168,11 @@ void TReporterFrm::Button1Click()
     guarded([this] {
         QString title;
         if (!prompter().inputText(QStringLiteral("添加报表"), QStringLiteral("请输入报表名称:\t\t"),
-                title, ColumnInfo::Length(QStringLiteral("report"), QStringLiteral("Title"))))
+                title, titleLength()))
             return;
-        TRep::AddReport(title, m_groupId);
+        const int id = TRep::AddReport(title, m_groupId);
         ReloadList();
+        selectEntry(id);
     });
 }
 
@@ -169,8 +184,7 @@ void TReporterFrm::Button5Click()
         if (!SelectedReport(&title, &id))
             return;
         if (!prompter().inputText(QStringLiteral("修改报表标题"),
-                QStringLiteral("请输入新的报表名称:\t\t"), title,
-                ColumnInfo::Length(QStringLiteral("report"), QStringLiteral("Title"))))
+                QStringLiteral("请输入新的报表名称:\t\t"), title, titleLength()))
             return;
         TRep::RenameReport(id, title);
         ReloadList();
@@ -193,6 +207,71 @@ void TReporterFrm::Button2Click()
         TRep::DeleteReport(id);
         ReloadList();
     });
+}
+
+void TReporterFrm::CopyClick()
+{
+    guarded([this] {
+        QString title;
+        int id;
+        if (!SelectedReport(&title, &id))
+            return;
+        QString copy = title + QStringLiteral(" 副本");
+        if (titleLength() > 0)
+            copy = copy.left(titleLength());
+        if (!prompter().inputText(QStringLiteral("复制报表"),
+                QStringLiteral("以\"%1\"为起点新建报表, 请输入新报表的名称:\t\t").arg(title), copy,
+                titleLength()))
+            return;
+        const int added = TRep::CopyReport(id, copy, m_groupId);
+        ReloadList();
+        selectEntry(added);
+    });
+}
+
+void TReporterFrm::ShippedClick()
+{
+    guarded([this] {
+        const QVector<Schema::DefaultReport> shipped = TRep::ShippedTemplates(m_groupId);
+        if (shipped.isEmpty()) {
+            ShowInfo(QStringLiteral("程序没有为这里自带报表模板."));
+            return;
+        }
+        QStringList present;
+        for (const Schema::DefaultReport &t : shipped)
+            if (TRep::FindReport(t.group, t.title) != 0)
+                present << t.title;
+        bool replace = false;
+        if (!present.isEmpty()) {
+            const MessageButton answer = prompter().message(MessageKind::Confirmation,
+                messageCaption(MessageKind::Confirmation),
+                QStringLiteral("报表列表中已有以下报表:\r\n    %1\r\n\r\n"
+                               "是否用程序自带的模板替换它们? 替换后它们原来的设计将丢失.\r\n"
+                               "选\"否\"只添加列表中没有的报表.")
+                    .arg(present.join(QStringLiteral("\r\n    "))),
+                MessageButton::Yes | MessageButton::No | MessageButton::Cancel, MessageButton::No);
+            if (answer == MessageButton::Cancel)
+                return;
+            replace = answer == MessageButton::Yes;
+        }
+        const TRep::ShippedLoad done = TRep::LoadShippedTemplates(shipped, replace);
+        ReloadList();
+        QStringList lines;
+        if (!done.replaced.isEmpty())
+            lines << QStringLiteral("已替换: %1").arg(done.replaced.join(QStringLiteral(", ")));
+        if (!done.added.isEmpty())
+            lines << QStringLiteral("已添加: %1").arg(done.added.join(QStringLiteral(", ")));
+        ShowInfo(lines.isEmpty() ? QStringLiteral("没有载入任何报表模板.")
+                                 : QStringLiteral("程序自带的报表模板已载入.\r\n")
+                    + lines.join(QStringLiteral("\r\n")));
+    });
+}
+
+void TReporterFrm::selectEntry(int id)
+{
+    for (int i = 0; i < ListBox1->count(); ++i)
+        if (ListBox1->item(i)->data(Qt::UserRole).toInt() == id)
+            ListBox1->setCurrentRow(i);
 }
 
 QPoint TReporterFrm::PlacementFor(const QPoint &cursor, const QSize &size, const QRect &screen)

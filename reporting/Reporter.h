@@ -13,9 +13,10 @@ class QToolBar;
 class TRep;
 
 // The catalogue window "打印": the templates of one report group by title,
-// preview of the chosen one, and (with the design right) adding, renaming,
-// deleting and designing templates. The host (Reper) is the caller's and
-// must outlive the window.
+// preview of the chosen one, and (with the design right) adding, copying,
+// renaming, deleting and designing templates and loading the group's shipped
+// templates again. The host (Reper) is the caller's and must outlive the
+// window.
 class TReporterFrm : public QDialog
 {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     void SetGroupId(int group);
     TRep *Reper() const { return m_reper; }
     void SetReper(TRep *reper) { m_reper = reper; }
-    // Enables or disables the four tool bar buttons together.
+    // Enables or disables the tool bar buttons together.
     void SetCanDesign(bool can);
 
     void ReloadList();
@@ -42,9 +43,11 @@ public:
     QPushButton *Button4;
     QToolBar *ToolBar1;
     QAction *tbNew1;
+    QAction *tbCopy1;
     QAction *tbDelete1;
     QAction *tbRename1;
     QAction *tbDesign1;
+    QAction *tbShipped1;
 
 public slots:
     void Button4Click();
@@ -52,12 +55,20 @@ public slots:
     void Button1Click();
     void Button5Click();
     void Button2Click();
+    // A new entry that starts as a copy of the selected one.
+    void CopyClick();
+    // The group's shipped templates into the list again: missing ones are
+    // added, and after a question the ones of the same title are replaced.
+    void ShippedClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Selects the entry with that Id when it is listed.
+    void selectEntry(int id);
+
     int m_groupId = 0;
     TRep *m_reper = nullptr;
     bool m_placed = false;

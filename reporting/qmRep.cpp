@@ -1,5 +1,6 @@
 #include "qmRep.h"
 
+#include "ColumnInfo.h"
 #include "Database.h"
 #include "Error.h"
 #include "GridExport.h"
@@ -9,6 +10,7 @@
 #include "a.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
@@ -16,6 +18,7 @@
 namespace {
 
 TRep::OpenFileAsker openFileAsker;
+QString shippedTemplatesDir;
 
 // An empty title is stored as '' rather than NULL, so that it lists first on
 // both engines (PostgreSQL sorts NULL last, SQLite first).
@@ -71,7 +74,7 @@ TRepSet::TRepSet()
 {
     m_id = AddField(FieldKind::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("Id"));
     m_title = AddField(
-        FieldKind::WideString, QStringLiteral("Title"), 20, true, QStringLiteral("标题"));
+        FieldKind::WideString, QStringLiteral("Title"), TitleSize, true, QStringLiteral("标题"));
 }
 
 void TRepSet::OpenGroup(int group)
@@ -181,13 +184,33 @@ void TRep::Design(int id)
     RunModal(designer);
 }
 
-int TRep::AddReport(const QString &title, int group)
+namespace {
+
+int nextReportId()
 {
     SharedRecordSet->Open(QStringLiteral("select top 1 Id from report order by Id desc"));
     const int id = SharedRecordSet->DataSet()->IsEmpty()
         ? 1
         : SharedRecordSet->DataSet()->Fields(0)->AsInteger() + 1;
     SharedRecordSet->Close();
+    return id;
+}
+
+void insertReport(int id, int group, const QString &title, const QByteArray &blob)
+{
+    TheDatabase->Execute(
+        QStringLiteral(
+            "insert into report(Id,GrpId,Title,Fr3File)values(:Id,:GrpId,:Title,:Fr3File)"),
+        {MakeParameter(QStringLiteral("Id"), id), MakeParameter(QStringLiteral("GrpId"), group),
+            MakeParameter(QStringLiteral("Title"), storedTitle(title))},
+        {TxDBParameter{QStringLiteral("Fr3File"), blob}});
+}
+
+} // namespace
+
+int TRep::AddReport(const QString &title, int group)
+{
+    const int id = nextReportId();
     TheDatabase->Execute(
         QStringLiteral("insert into report(Id,GrpId,Title)values(:Id,:GroupId,:Title)"),
         {MakeParameter(QStringLiteral("Id"), id), MakeParameter(QStringLiteral("GroupId"), group),
@@ -206,6 +229,94 @@ void TRep::RenameReport(int id, const QString &title)
     TheDatabase->Execute(QStringLiteral("update report set Title=:Title where Id=:Id"),
         {MakeParameter(QStringLiteral("Id"), id),
             MakeParameter(QStringLiteral("Title"), storedTitle(title))});
+}
+
+int TRep::CopyReport(int id, const QString &title, int group)
+{
+    SharedRecordSet->Open(QStringLiteral("select Fr3File from report where Id=:Id"),
+        {MakeParameter(QStringLiteral("Id"), id)});
+    const bool found = !SharedRecordSet->DataSet()->IsEmpty();
+    QByteArray blob = found ? SharedRecordSet->DataSet()->Fields(0)->AsBytes() : QByteArray();
+    SharedRecordSet->Close();
+    if (!found)
+        throw QmError(QStringLiteral("要复制的报表已不在报表列表中(可能已被删除)."));
+    // The copy carries the new title in the preview and the designer too; a
+    // template this program cannot read is copied as it is.
+    ReportTemplate t;
+    QString error;
+    if (!blob.isEmpty() && t.fromJson(blob, &error)) {
+        t.name = title;
+        blob = t.toJson();
+    }
+    const int copy = nextReportId();
+    insertReport(copy, group, title, blob);
+    return copy;
+}
+
+QString TRep::ShippedTemplatesDir()
+{
+    return shippedTemplatesDir.isEmpty()
+        ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("db/reports"))
+        : shippedTemplatesDir;
+}
+
+void TRep::SetShippedTemplatesDir(const QString &dir)
+{
+    shippedTemplatesDir = dir;
+}
+
+QVector<Schema::DefaultReport> TRep::ShippedTemplates(int group)
+{
+    QVector<Schema::DefaultReport> all;
+    QString error;
+    if (!Schema::ReadDefaultReports(ShippedTemplatesDir(),
+            ColumnInfo::Length(QStringLiteral("report"), QStringLiteral("Title")), &all, &error))
+        throw QmError(QStringLiteral("无法读取程序自带的报表模板: %1").arg(error));
+    QVector<Schema::DefaultReport> ofGroup;
+    for (const Schema::DefaultReport &r : all)
+        if (r.group == group)
+            ofGroup.append(r);
+    return ofGroup;
+}
+
+int TRep::FindReport(int group, const QString &title)
+{
+    SharedRecordSet->Open(
+        QStringLiteral("select Id from report where GrpId=:GroupId and Title=:Title order by Id"),
+        {MakeParameter(QStringLiteral("GroupId"), group),
+            MakeParameter(QStringLiteral("Title"), storedTitle(title))});
+    const int id = SharedRecordSet->DataSet()->IsEmpty()
+        ? 0
+        : SharedRecordSet->DataSet()->Fields(0)->AsInteger();
+    SharedRecordSet->Close();
+    return id;
+}
+
+TRep::ShippedLoad TRep::LoadShippedTemplates(
+    const QVector<Schema::DefaultReport> &templates, bool replace)
+{
+    ShippedLoad done;
+    TheDatabase->BeginTrans();
+    try {
+        for (const Schema::DefaultReport &t : templates) {
+            const int existing = FindReport(t.group, t.title);
+            if (existing == 0) {
+                insertReport(nextReportId(), t.group, t.title, t.bytes);
+                done.added << t.title;
+            } else if (replace) {
+                TheDatabase->Execute(
+                    QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"),
+                    {MakeParameter(QStringLiteral("Id"), existing)},
+                    {TxDBParameter{QStringLiteral("Fr3File"), t.bytes}});
+                done.replaced << t.title;
+            }
+        }
+        TheDatabase->CommitTrans();
+    } catch (...) {
+        TheDatabase->RollbackTrans();
+        throw;
+    }
+    return done;
 }
 
 bool TRep::StoreTemplate()

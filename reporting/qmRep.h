@@ -3,6 +3,7 @@
 #include "RecordSet.h"
 #include "ReportData.h"
 #include "ReportTemplate.h"
+#include "Schema.h"
 
 #include <QList>
 #include <QString>
@@ -30,6 +31,9 @@ inline int SalaryReportGroup(int accountId)
 class TRepSet : public TRecordSet
 {
 public:
+    // Characters a title holds (column report.Title).
+    static constexpr int TitleSize = 20;
+
     TRepSet();
 
     TField *IdField() const { return m_id; }
@@ -95,6 +99,32 @@ public:
     static int AddReport(const QString &title, int group);
     static void DeleteReport(int id);
     static void RenameReport(int id, const QString &title);
+    // A new entry of group titled title that starts as a copy of entry id's
+    // template (named after the new title); returns its Id. Raises QmError
+    // when entry id is gone.
+    static int CopyReport(int id, const QString &title, int group);
+
+    // The folder of the templates shipped with the program (db/reports
+    // beside it). Replaceable for tests (an empty text restores it).
+    static QString ShippedTemplatesDir();
+    static void SetShippedTemplatesDir(const QString &dir);
+    // The shipped templates of one group; raises QmError when the folder
+    // cannot be read.
+    static QVector<Schema::DefaultReport> ShippedTemplates(int group);
+    // Puts shipped templates into the catalogue in one transaction: a
+    // template whose title an entry of its group has replaces that entry's
+    // template (the lowest Id's) when replace is set and is left out
+    // otherwise; the others become new entries. Returns the titles replaced
+    // and added.
+    struct ShippedLoad
+    {
+        QStringList replaced;
+        QStringList added;
+    };
+    static ShippedLoad LoadShippedTemplates(
+        const QVector<Schema::DefaultReport> &templates, bool replace);
+    // The Id of group's entry titled title (the lowest), 0 when none.
+    static int FindReport(int group, const QString &title);
 
     // Stores the report into the entry its tag names. An entry that no longer
     // exists is not recreated, and a template that could not be opened again

@@ -22,7 +22,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -98,6 +100,12 @@ QByteArray namesTemplate(const QString &name = QStringLiteral("名单"))
     master.objects << field;
     t.bands << title << master;
     return t.toJson();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Runs the modal windows of one user action: each dialog shown goes to the
@@ -247,11 +255,11 @@ private slots:
         frm.SetReper(&host);
         frm.SetGroupId(73);
         QCOMPARE(frm.ListBox1->count(), 0);
-        for (QAction *action : {frm.tbDelete1, frm.tbRename1, frm.tbDesign1})
+        for (QAction *action : {frm.tbDelete1, frm.tbRename1, frm.tbDesign1, frm.tbCopy1})
             action->trigger();
         frm.Button4->click();
         QCOMPARE(prompter.texts(),
-            QStringList(4, QStringLiteral("请先从左框列表中选中您要操作的项目.")));
+            QStringList(5, QStringLiteral("请先从左框列表中选中您要操作的项目.")));
         QCOMPARE(prompter.shown().first().caption, ProductTitle);
         QCOMPARE(prompter.shown().first().buttons, MessageButtons(MessageButton::Ok));
         QVERIFY(modal.shown.isEmpty());
@@ -287,17 +295,18 @@ private slots:
 
     void titleLongerThanItsColumnIsRefused_data()
     {
-        QTest::addColumn<bool>("rename");
+        QTest::addColumn<QString>("action");
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("new, one over") << false << 21 << true;
-        QTest::newRow("rename, one over") << true << 21 << true;
-        QTest::newRow("rename, exactly the length") << true << 20 << false;
+        QTest::newRow("new, one over") << "tbNew1" << 21 << true;
+        QTest::newRow("rename, one over") << "tbRename1" << 21 << true;
+        QTest::newRow("copy, one over") << "tbCopy1" << 21 << true;
+        QTest::newRow("rename, exactly the length") << "tbRename1" << 20 << false;
     }
 
     void titleLongerThanItsColumnIsRefused()
     {
-        QFETCH(bool, rename);
+        QFETCH(QString, action);
         QFETCH(int, length);
         QFETCH(bool, refused);
         ScriptedPrompter prompter;
@@ -310,7 +319,7 @@ private slots:
         // Pasted or typed elsewhere: the text reaches the catalogue whole.
         const QString title(length, QChar(0x8868));
         prompter.answerInput(title);
-        (rename ? frm.tbRename1 : frm.tbNew1)->trigger();
+        frm.findChild<QAction *>(action)->trigger();
 
         QCOMPARE(prompter.inputLimits(), QList<int>{20});
         if (!refused) {
@@ -323,6 +332,121 @@ private slots:
             QStringLiteral("“报表名称”最多只能填写 20 个字(现在是 21 个字), 请删减后再保存."));
         QCOMPARE(listed(frm), QStringList{QStringLiteral("旧标题")});
         QCOMPARE(entries(), before);
+    }
+
+    void newEntryStartsAsACopy()
+    {
+        const int source = storeEntry(76, QStringLiteral("名单"), namesTemplate());
+        storeEntry(77, QStringLiteral("别组的表"), namesTemplate());
+        PrefillPrompter prompter;
+        TProjRep host;
+        TReporterFrm frm;
+        frm.SetReper(&host);
+        frm.SetGroupId(76);
+        prompter.answerInput(QStringLiteral("名单(按部门)"));
+        frm.tbCopy1->trigger();
+        QCOMPARE(prompter.prefills, QStringList{QStringLiteral("名单 副本")});
+        QCOMPARE(prompter.shown().last().caption, QStringLiteral("复制报表"));
+        QCOMPARE(
+            listed(frm), (QStringList{QStringLiteral("名单"), QStringLiteral("名单(按部门)")}));
+        QCOMPARE(frm.ListBox1->currentItem()->text(), QStringLiteral("名单(按部门)"));
+
+        // The copy is a template of its own, named after its entry; the
+        // original is untouched.
+        const int copy = frm.ListBox1->currentItem()->data(Qt::UserRole).toInt();
+        QVERIFY(copy != source);
+        QCOMPARE(entries().last(), (Entry{copy, 76, QStringLiteral("名单(按部门)")}));
+        host.LoadTemplate(copy);
+        ReportTemplate original;
+        QString error;
+        QVERIFY(original.fromJson(namesTemplate(), &error));
+        QCOMPARE(host.Report().name, QStringLiteral("名单(按部门)"));
+        QVERIFY(host.Report().bands == original.bands);
+        QCOMPARE(blobOf(source), namesTemplate());
+
+        // An entry another user deleted meanwhile is reported, nothing added.
+        const int before = static_cast<int>(entries().size());
+        TRep::DeleteReport(source);
+        frm.ListBox1->setCurrentRow(0);
+        prompter.answerInput(QStringLiteral("又一份"));
+        frm.tbCopy1->trigger();
+        QVERIFY(prompter.lastText().contains(QStringLiteral("已不在报表列表中")));
+        QCOMPARE(entries().size(), before - 1);
+    }
+
+    void shippedTemplatesLoadAgain_data()
+    {
+        QTest::addColumn<MessageButton>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("yes replaces and adds") << MessageButton::Yes << true << true;
+        QTest::newRow("no only adds") << MessageButton::No << false << true;
+        QTest::newRow("cancel does nothing") << MessageButton::Cancel << false << false;
+    }
+
+    // Databases made before a template was improved keep their copy of it;
+    // the shipped one is loaded again by group, asking before replacing.
+    void shippedTemplatesLoadAgain()
+    {
+        QFETCH(MessageButton, answer);
+        QFETCH(bool, replaced);
+        QFETCH(bool, added);
+        QTemporaryDir dir;
+        QString error;
+        ReportTemplate roster;
+        QVERIFY(roster.loadFromFile(
+            QDir(reportsDir()).filePath(QStringLiteral("1-roster.qmr")), &error));
+        QVERIFY(QFile::copy(QDir(reportsDir()).filePath(QStringLiteral("1-roster.qmr")),
+            dir.filePath(QStringLiteral("1-roster.qmr"))));
+        ReportTemplate extra = roster;
+        extra.name = QStringLiteral("职员花名册(横排)");
+        QVERIFY(extra.saveToFile(dir.filePath(QStringLiteral("1-roster-wide.qmr")), &error));
+        ReportTemplate elsewhere = roster;
+        elsewhere.name = QStringLiteral("别组的模板");
+        QVERIFY(elsewhere.saveToFile(dir.filePath(QStringLiteral("3-other.qmr")), &error));
+        TRep::SetShippedTemplatesDir(dir.path());
+
+        // The database's roster is an older design.
+        const int old = TRep::FindReport(1, QStringLiteral("职员花名册"));
+        QVERIFY(old > 0);
+        TheDatabase->Execute(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"),
+            {MakeParameter(QStringLiteral("Id"), old)},
+            {TxDBParameter{
+                QStringLiteral("Fr3File"), namesTemplate(QStringLiteral("职员花名册"))}});
+        const int before = static_cast<int>(entries().size());
+
+        ScriptedPrompter prompter;
+        prompter.answer(answer);
+        TProjRep host;
+        TReporterFrm frm;
+        frm.SetReper(&host);
+        frm.SetGroupId(1);
+        frm.tbShipped1->trigger();
+        TRep::SetShippedTemplatesDir(QString());
+
+        QVERIFY(prompter.shown().first().text.contains(QStringLiteral("职员花名册")));
+        QVERIFY(!prompter.shown().first().text.contains(QStringLiteral("横排")));
+        QCOMPARE(prompter.shown().first().buttons,
+            MessageButton::Yes | MessageButton::No | MessageButton::Cancel);
+        QCOMPARE(blobOf(old) == fileBytes(dir.filePath(QStringLiteral("1-roster.qmr"))), replaced);
+        QCOMPARE(TRep::FindReport(1, QStringLiteral("职员花名册(横排)")) > 0, added);
+        QCOMPARE(TRep::FindReport(3, QStringLiteral("别组的模板")), 0);
+        QCOMPARE(entries().size(), before + (added ? 1 : 0));
+        QCOMPARE(listed(frm).contains(QStringLiteral("职员花名册(横排)")), added);
+        if (answer != MessageButton::Cancel) {
+            QCOMPARE(prompter.shown().size(), 2);
+            QCOMPARE(prompter.lastText().contains(QStringLiteral("已替换: 职员花名册")), replaced);
+        }
+
+        // Once all are there and current, loading again only asks.
+        if (replaced) {
+            prompter.answer(MessageButton::No);
+            TRep::SetShippedTemplatesDir(dir.path());
+            frm.tbShipped1->trigger();
+            TRep::SetShippedTemplatesDir(QString());
+            QVERIFY(prompter.lastText().contains(QStringLiteral("没有载入任何报表模板")));
+            QCOMPARE(entries().size(), before + 1);
+        }
     }
 
     void deleteAsksFirst_data()
@@ -381,7 +505,8 @@ private slots:
         modal.onCatalogue = [&](TReporterFrm &frm) {
             names = frm.Reper()->Data().dataSetNames();
             titles = listed(frm);
-            for (QAction *action : {frm.tbNew1, frm.tbDelete1, frm.tbRename1, frm.tbDesign1})
+            for (QAction *action : {frm.tbNew1, frm.tbCopy1, frm.tbDelete1, frm.tbRename1,
+                     frm.tbDesign1, frm.tbShipped1})
                 designButtons << action->isEnabled();
             return int(QDialog::Rejected);
         };
@@ -398,7 +523,7 @@ private slots:
         QVERIFY(prompter.shown().isEmpty());
         QCOMPARE(names, (QStringList{QStringLiteral("d0"), QStringLiteral("d1")}));
         QCOMPARE(titles, QStringList{QStringLiteral("职员花名册")});
-        QCOMPARE(designButtons, QList<bool>(4, canDesign));
+        QCOMPARE(designButtons, QList<bool>(6, canDesign));
     }
 
     void previewShowsTheDataAndClosesTheWindow()
