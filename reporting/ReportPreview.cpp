@@ -457,6 +457,12 @@ bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 
 void ReportPreview::keyPressEvent(QKeyEvent *event)
 {
+    // F1 reaches here when the window is not active and its shortcut sleeps.
+    if (TFormHelper::IsHelpKey(event)) {
+        event->accept();
+        HelpAction1->trigger();
+        return;
+    }
     // Keys the search box and the page number box do not use page through.
     switch (event->key()) {
     case Qt::Key_PageDown:

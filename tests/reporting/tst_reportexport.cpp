@@ -1,6 +1,7 @@
 // What the exports and the printer get, read back from the files, and the
 // preview window that offers them.
 #include "GridExport.h"
+#include "HelpBrowser.h"
 #include "ReportExport.h"
 #include "ReportFixtures.h"
 #include "ReportPreview.h"
@@ -438,6 +439,20 @@ private slots:
         emit preview.ZoomBox1->activated(1);
         QVERIFY(shown().height() <= room().height() && shown().height() > room().height() - 40);
         QVERIFY(shown().width() <= room().width());
+    }
+
+    void f1OpensThePreviewPage()
+    {
+        Prepared p(3);
+        ReportPreview preview(listTemplate(), p.data);
+        preview.show();
+        QString asked;
+        const HelpObserver previous = SetHelpObserver([&](const QString &topic) { asked = topic; });
+        QTest::keyClick(&preview, Qt::Key_F1);
+        SetHelpObserver(previous);
+        THelpBrowser::Release();
+        QCOMPARE(asked, QStringLiteral("ReportPreview"));
+        QVERIFY(THelpBrowser::PagePath(asked).endsWith(QStringLiteral("/ReportPreview.html")));
     }
 
     void previewShowsThumbnailsOfEveryPage()
