@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
@@ -110,7 +111,7 @@ double ReportRenderer::measure(const ReportBandInstance &instance) const
         const ReportObject &object = band.objects[i];
         if (object.type != ObjectType::Text || object.fit != TextFit::Grow)
             continue;
-        const double needed = textHeight(m_report, object, objectText(instance, i, 0));
+        const double needed = textHeight(object, objectText(instance, i, 0));
         height = qMax(height, object.y + qMax(object.h, needed));
     }
     return height;
@@ -475,7 +476,7 @@ QRectF ReportRenderer::objectRect(const ReportBandInstance &instance, int object
         if (sameLength(o.y + o.h, band.height))
             r.setHeight(o.h + grown);
         else if (o.type == ObjectType::Text && o.fit == TextFit::Grow)
-            r.setHeight(qMax(o.h, textHeight(m_report, o, objectText(instance, object, 0))));
+            r.setHeight(qMax(o.h, textHeight(o, objectText(instance, object, 0))));
     }
     return r;
 }
@@ -568,14 +569,61 @@ QFont ReportRenderer::printFont(const ReportTemplate &report, const ReportObject
     }
 }
 
-double ReportRenderer::textHeight(
-    const ReportTemplate &report, const ReportObject &object, const QString &text)
+// The characters' advances in one font, as they are met, and the height of
+// one line in it.
+struct ReportRenderer::FontMeasure
+{
+    explicit FontMeasure(const QFont &font)
+        : metrics(font)
+        , lineHeight(
+              ReportTextBlock(QStringLiteral("国A"), font, 1e9, false, HAlign::Left).height())
+    { }
+    QFontMetricsF metrics;
+    QHash<char16_t, double> advances;
+    double lineHeight;
+};
+
+ReportRenderer::FontMeasure &ReportRenderer::measureFor(const QFont &font) const
+{
+    std::shared_ptr<FontMeasure> &m = m_measures[font.key()];
+    if (!m)
+        m = std::make_shared<FontMeasure>(font);
+    return *m;
+}
+
+double ReportRenderer::textHeight(const ReportObject &object, const QString &text) const
 {
     if (text.isEmpty())
         return 0;
+    const QFont font = fontFor(m_report, object);
     const double width = qMax(1.0, (object.w - 2 * PaddingX) * U);
-    const ReportTextBlock block(text, fontFor(report, object), width, wraps(object), object.align);
-    return block.height() / U + 2 * PaddingY;
+    // Most values are one short line. Their height is the font's line,
+    // known from the characters' advances without laying out every cell of
+    // every row; anything else (line breaks, marks, characters of a fallback
+    // font, a line near the width) is laid out.
+    FontMeasure &m = measureFor(font);
+    double advance = 0;
+    bool oneLine = true;
+    for (const QChar c : text) {
+        auto known = m.advances.constFind(c.unicode());
+        if (known == m.advances.cend()) {
+            if (c.isSurrogate() || c.category() <= QChar::Mark_Enclosing
+                || c.category() == QChar::Other_Control || !m.metrics.inFont(c)) {
+                oneLine = false;
+                break;
+            }
+            known = m.advances.insert(c.unicode(), m.metrics.horizontalAdvance(c));
+        }
+        advance += *known;
+        if (advance > width * 0.98) {
+            oneLine = false;
+            break;
+        }
+    }
+    const double height = oneLine
+        ? m.lineHeight
+        : ReportTextBlock(text, font, width, wraps(object), object.align).height();
+    return height / U + 2 * PaddingY;
 }
 
 void ReportRenderer::paintObject(QPainter &painter, const ReportTemplate &report,

@@ -112,10 +112,9 @@ public:
     static QFont printFont(const ReportTemplate &report, const ReportObject &object,
         const QString &text, const QSizeF &room);
     static constexpr double ShrinkStep = 0.5;
-    // The height in millimetres that the text needs in an object w wide
+    // The height in millimetres that the text needs in the object's width
     // (laid out as Grow does: wrapped).
-    static double textHeight(
-        const ReportTemplate &report, const ReportObject &object, const QString &text);
+    double textHeight(const ReportObject &object, const QString &text) const;
 
     static constexpr double PaddingX = 0.6;
     static constexpr double PaddingY = 0.3;
@@ -133,6 +132,8 @@ private:
     void paginate();
     double measure(const ReportBandInstance &instance) const;
     const QVector<int> *keepScope(QVector<int> rows);
+    struct FontMeasure;
+    FontMeasure &measureFor(const QFont &font) const;
 
     ReportTemplate m_report;
     const ReportData &m_data;
@@ -143,4 +144,5 @@ private:
     QHash<int, QHash<QString, QVector<int>>> m_detailKeys; // detail band -> key -> rows
     QVector<ReportBandInstance> m_flow;
     QVector<QVector<ReportBandInstance>> m_pages;
+    mutable QHash<QString, std::shared_ptr<FontMeasure>> m_measures; // by QFont::key()
 };
