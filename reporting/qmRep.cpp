@@ -1,6 +1,7 @@
 #include "qmRep.h"
 
 #include "ColumnInfo.h"
+#include "Configer.h"
 #include "Database.h"
 #include "Error.h"
 #include "GridExport.h"
@@ -18,7 +19,6 @@
 namespace {
 
 TRep::OpenFileAsker openFileAsker;
-QString shippedTemplatesDir;
 
 // An empty title is stored as '' rather than NULL, so that it lists first on
 // both engines (PostgreSQL sorts NULL last, SQLite first).
@@ -255,14 +255,8 @@ int TRep::CopyReport(int id, const QString &title, int group)
 
 QString TRep::ShippedTemplatesDir()
 {
-    return shippedTemplatesDir.isEmpty()
-        ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("db/reports"))
-        : shippedTemplatesDir;
-}
-
-void TRep::SetShippedTemplatesDir(const QString &dir)
-{
-    shippedTemplatesDir = dir;
+    return QDir(Schema::ScriptsFolder(TConfiger::DefaultFolder()))
+        .filePath(QStringLiteral("reports"));
 }
 
 QVector<Schema::DefaultReport> TRep::ShippedTemplates(int group)

@@ -104,10 +104,9 @@ public:
     // when entry id is gone.
     static int CopyReport(int id, const QString &title, int group);
 
-    // The folder of the templates shipped with the program (db/reports
-    // beside it). Replaceable for tests (an empty text restores it).
+    // The folder of the templates shipped with the program: db/reports in
+    // the program's folder (TConfiger::DefaultFolder).
     static QString ShippedTemplatesDir();
-    static void SetShippedTemplatesDir(const QString &dir);
     // The shipped templates of one group; raises QmError when the folder
     // cannot be read.
     static QVector<Schema::DefaultReport> ShippedTemplates(int group);

@@ -1,6 +1,7 @@
 // The report catalogue on both engines: table report's entries, the window
 // "打印" with its handlers and rights, templates through the blob and the
 // designer's hooks.
+#include "Configer.h"
 #include "Error.h"
 #include "GridExport.h"
 #include "Operator.h"
@@ -177,6 +178,7 @@ private slots:
         TheOperator->Clear();
         GridExport::SetSaveFileAsker(nullptr);
         TRep::SetOpenFileAsker(nullptr);
+        TConfiger::SetDefaultFolder(QString());
         m_fixture.reset();
     }
 
@@ -391,7 +393,11 @@ private slots:
         QFETCH(MessageButton, answer);
         QFETCH(bool, replaced);
         QFETCH(bool, added);
-        QTemporaryDir dir;
+        // A program folder of its own, with the shipped templates in db/reports.
+        QTemporaryDir program;
+        QVERIFY(QDir(program.path()).mkpath(QStringLiteral("db/reports")));
+        const QDir dir(QDir(program.path()).filePath(QStringLiteral("db/reports")));
+        TConfiger::SetDefaultFolder(program.path());
         QString error;
         ReportTemplate roster;
         QVERIFY(roster.loadFromFile(
@@ -404,7 +410,7 @@ private slots:
         ReportTemplate elsewhere = roster;
         elsewhere.name = QStringLiteral("别组的模板");
         QVERIFY(elsewhere.saveToFile(dir.filePath(QStringLiteral("3-other.qmr")), &error));
-        TRep::SetShippedTemplatesDir(dir.path());
+        QCOMPARE(TRep::ShippedTemplatesDir(), dir.path());
 
         // The database's roster is an older design.
         const int old = TRep::FindReport(1, QStringLiteral("职员花名册"));
@@ -422,7 +428,6 @@ private slots:
         frm.SetReper(&host);
         frm.SetGroupId(1);
         frm.tbShipped1->trigger();
-        TRep::SetShippedTemplatesDir(QString());
 
         QVERIFY(prompter.shown().first().text.contains(QStringLiteral("职员花名册")));
         QVERIFY(!prompter.shown().first().text.contains(QStringLiteral("横排")));
@@ -441,9 +446,7 @@ private slots:
         // Once all are there and current, loading again only asks.
         if (replaced) {
             prompter.answer(MessageButton::No);
-            TRep::SetShippedTemplatesDir(dir.path());
             frm.tbShipped1->trigger();
-            TRep::SetShippedTemplatesDir(QString());
             QVERIFY(prompter.lastText().contains(QStringLiteral("没有载入任何报表模板")));
             QCOMPARE(entries().size(), before + 1);
         }
