@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -190,8 +189,8 @@ void TDBConfigFrm::jetFileButton1Click()
 {
     const QString current = jetfileEdit1->text();
     const QString start = current.isEmpty() ? QDir::homePath() : QFileInfo(current).absolutePath();
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择数据库文件"), start,
-        QStringLiteral("SQLite 数据库 (*.db *.sqlite *.sqlite3);;所有文件 (*)"));
+    const QString file = fileChooser().openFile(QStringLiteral("选择数据库文件"),
+        QStringLiteral("SQLite 数据库 (*.db *.sqlite *.sqlite3);;所有文件 (*)"), start);
     if (!file.isEmpty())
         jetfileEdit1->setText(QDir::toNativeSeparators(file));
 }

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -714,8 +713,8 @@ void ReportPropertyPanel::embedImage()
         return;
     const QString path = imageFileAsker
         ? imageFileAsker(this)
-        : QFileDialog::getOpenFileName(this, QStringLiteral("选择图片"), QString(),
-            QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif);;所有文件 (*)"));
+        : fileChooser().openFile(QStringLiteral("选择图片"),
+            QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif);;所有文件 (*)"), QString());
     if (!path.isEmpty())
         EmbedImageFile(path);
 }

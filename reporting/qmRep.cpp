@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -31,7 +30,8 @@ QString askOpenFile(QWidget *parent, const QString &filter)
 {
     if (openFileAsker)
         return openFileAsker(parent, filter);
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("打开报表模板"), QString(), filter);
+    Q_UNUSED(parent)
+    return fileChooser().openFile(QStringLiteral("打开报表模板"), filter, QString());
 }
 
 // While the designer runs, windows that stay on top would cover it and its
