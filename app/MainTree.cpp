@@ -1,9 +1,11 @@
 #include "MainTree.h"
 
+#include "DepartmentSet.h"
 #include "EmployeeSet.h"
 #include "EmployeeWhere.h"
 #include "FieldLabels.h"
 #include "Operator.h"
+#include "PickListSet.h"
 #include "UI.h"
 #include "main1.h"
 #include "qmProj.h"

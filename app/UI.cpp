@@ -1,16 +1,11 @@
 #include "UI.h"
 
-#include "DeptPick.h"
 #include "Pub.h"
 #include "qmProj.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPersistentModelIndex>
-#include <QRegularExpression>
-#include <QStyle>
 #include <memory>
 
 namespace {
@@ -169,98 +164,4 @@ void TqmTreeView::runHandler(QTreeWidgetItem *node)
         m_text = node->text(0);
         emit nodeChosen(node);
     }
-}
-
-TDeptEdit::TDeptEdit(QWidget *parent)
-    : TqmEdit(parent)
-    , m_picker([](const QString &code, RDepartment *picked, QWidget *owner) {
-        return PickDepartment(code, picked, owner);
-    })
-{
-    QAction *choose = addAction(
-        style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    choose->setObjectName(QStringLiteral("ChooseAction1"));
-    choose->setToolTip(QStringLiteral("选择部门"));
-    connect(choose, &QAction::triggered, this, [this] { RunUserAction([this] { Choose(); }); });
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        if (!HasDepartment())
-            return;
-        m_department = RDepartment();
-        setToolTip(QString());
-        emit departmentChanged();
-    });
-}
-
-void TDeptEdit::SetDepartment(const RDepartment &record)
-{
-    m_department = record;
-    setText(record.Code.isEmpty() ? QString() : record.Name);
-    setToolTip(record.Code);
-    emit departmentChanged();
-}
-
-void TDeptEdit::SetCode(const QString &code)
-{
-    RDepartment record;
-    if (!code.isEmpty() && TheDepartments)
-        TheDepartments->Find(code, &record);
-    SetDepartment(record);
-}
-
-void TDeptEdit::ClearDepartment()
-{
-    SetDepartment(RDepartment());
-}
-
-bool TDeptEdit::Choose()
-{
-    if (!m_picker || isReadOnly())
-        return false;
-    RDepartment picked;
-    if (!m_picker(Code(), &picked, this))
-        return false;
-    SetDepartment(picked);
-    return true;
-}
-
-void TDeptEdit::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    TqmEdit::mouseDoubleClickEvent(event);
-    RunUserAction([this] { Choose(); });
-}
-
-void TDeptEdit::keyPressEvent(QKeyEvent *event)
-{
-    const bool chooseKey = (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier)
-        || (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier);
-    if (chooseKey) {
-        event->accept();
-        RunUserAction([this] { Choose(); });
-        return;
-    }
-    TqmEdit::keyPressEvent(event);
-}
-
-TPickListComboBox::TPickListComboBox(QWidget *parent)
-    : TqmComboBox(parent)
-{
-    setEditable(true);
-}
-
-void TPickListComboBox::SetListIndex(int index)
-{
-    m_listIndex = index;
-    Reload();
-}
-
-void TPickListComboBox::Reload()
-{
-    const QString typed = currentText();
-    const QStringList entries = m_listIndex >= 0 && ThePickLists
-        ? PickListLines(ThePickLists->GetList(m_listIndex))
-        : QStringList();
-    clear();
-    addItems(entries);
-    setCurrentIndex(-1);
-    setCurrentText(typed);
 }

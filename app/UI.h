@@ -1,9 +1,5 @@
 #pragma once
 
-#include "DepartmentSet.h"
-#include "PickListSet.h"
-#include "qmCtrls.h"
-
 #include <QPointer>
 #include <QStringList>
 #include <QTreeWidget>
@@ -66,66 +62,4 @@ private:
 
     QString m_text;
     bool m_quiet = false;
-};
-
-// Opens the department window as a picker on code; true with *picked set when
-// the user chose (an empty record for "不选"), false when they closed it.
-using TDeptPicker = std::function<bool(const QString &code, RDepartment *picked, QWidget *parent)>;
-
-// An edit box holding one chosen department: its name is the text and its
-// code the hint (tool tip). Choosing (double click, F4, Alt+Down or the
-// button in the box) opens the department picker on the current code. Typing
-// into the box or clearing it forgets the department, so the text never
-// shows one department while the box holds another.
-class TDeptEdit : public TqmEdit
-{
-    Q_OBJECT
-public:
-    explicit TDeptEdit(QWidget *parent = nullptr);
-
-    // The chosen department; an empty record when none is.
-    const RDepartment &Department() const { return m_department; }
-    QString Code() const { return m_department.Code; }
-    bool HasDepartment() const { return !m_department.Code.isEmpty(); }
-    // Shows record (an empty record clears the box).
-    void SetDepartment(const RDepartment &record);
-    // Shows the department of code from TheDepartments; an unknown code
-    // clears the box.
-    void SetCode(const QString &code);
-    void ClearDepartment();
-
-    // Opens the picker; true when the box changed.
-    bool Choose();
-
-    // The picker Choose opens (PickDepartment unless replaced).
-    void SetPicker(TDeptPicker picker) { m_picker = std::move(picker); }
-
-signals:
-    void departmentChanged();
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    RDepartment m_department;
-    TDeptPicker m_picker;
-};
-
-// A combo box offering the entries of one pick list. Setting the list index
-// fills the items from ThePickLists; the typed text is kept across a refill.
-class TPickListComboBox : public TqmComboBox
-{
-    Q_OBJECT
-public:
-    explicit TPickListComboBox(QWidget *parent = nullptr);
-
-    int ListIndex() const { return m_listIndex; }
-    // -1 empties the items.
-    void SetListIndex(int index);
-    // Fills the items again from ThePickLists (after the lists were saved).
-    void Reload();
-
-private:
-    int m_listIndex = -1;
 };

@@ -1,6 +1,6 @@
 #include "EmpFind.h"
 
-#include "DeptPick.h"
+#include "DeptEdit.h"
 #include "EmployeeWhere.h"
 #include "Error.h"
 #include "FieldLabels.h"
@@ -163,9 +163,10 @@ void TEmpFindFrm::buildCommonPage()
 
     edtCode1 = boundEdit(page, "edtCode1", w.CodeFld);
     edtName1 = boundEdit(page, "edtName1", w.NameFld);
-    edtDept1 = new TqmEdit(page);
+    edtDept1 = new TDeptEdit(page);
     edtDept1->setObjectName(S("edtDept1"));
-    edtDept1->setReadOnly(true);
+    edtDept1->SetChooseOnly(true);
+    edtDept1->SetShowPath(true);
     Button1 = new QPushButton(S("..."), page);
     Button1->setObjectName(S("Button1"));
     Button1->setAutoDefault(false);
@@ -285,24 +286,23 @@ void TEmpFindFrm::Reset()
 
 void TEmpFindFrm::SetDepartment(const QString &code, const QString &path)
 {
-    edtDept1->setText(code.isEmpty() ? QString() : path);
-    edtDept1->setToolTip(code);
+    RDepartment department;
+    department.Code = code;
+    department.Name = path;
+    department.Path = path;
+    edtDept1->SetDepartment(department);
 }
 
 void TEmpFindFrm::Button1Click()
 {
-    RDepartment picked;
-    if (!PickDepartment(edtDept1->toolTip(), &picked, this))
-        return;
-    SetDepartment(picked.Code, picked.Path);
+    edtDept1->Choose();
 }
 
 void TEmpFindFrm::Button5Click()
 {
     TEmployeeWhere &w = *m_where;
     w.UpdateRecord();
-    w.DeptIdFld->SetValue(
-        edtDept1->toolTip().isEmpty() ? QVariant() : QVariant(edtDept1->toolTip()));
+    w.DeptIdFld->SetValue(edtDept1->HasDepartment() ? QVariant(edtDept1->Code()) : QVariant());
     // Searching by dismissal details means searching among the dismissed:
     // limiting those to people on duty would find next to nobody.
     const bool onDutyOnly = !cbOnjob1->isChecked() && !w.HasDismissalDetails();

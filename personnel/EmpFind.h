@@ -9,11 +9,11 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class TDeptEdit;
 class TEmployeeWhere;
 class TqmDBComboBox;
 class TqmDBDateTimeEdit;
 class TqmDBEdit;
-class TqmEdit;
 
 // The advanced search "高级查找": one page of common criteria, one of
 // dismissal details and one of further personal data. The boxes are bound to
@@ -49,7 +49,7 @@ public:
 
     TqmDBEdit *edtCode1;
     TqmDBEdit *edtName1;
-    TqmEdit *edtDept1;
+    TDeptEdit *edtDept1;
     QPushButton *Button1;
     TqmDBComboBox *edtSex1;
     TqmDBComboBox *edtEmployType1;

@@ -1,14 +1,13 @@
 #include "PostmoveEditor.h"
 
 #include "DepartmentSet.h"
-#include "DeptPick.h"
+#include "DeptEdit.h"
 #include "EmployeeSet.h"
 #include "FieldLabels.h"
 #include "Pub.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -44,9 +43,9 @@ TPostmoveEditFrm::TPostmoveEditFrm(QWidget *parent)
         ->setEnabled(false);
 
     auto *dept = new QWidget(this);
-    edtDeptName21 = new QLineEdit(dept);
+    edtDeptName21 = new TDeptEdit(dept);
     edtDeptName21->setObjectName(QStringLiteral("edtDeptName21"));
-    edtDeptName21->setReadOnly(true);
+    edtDeptName21->SetChooseOnly(true);
     btnDept21 = new QPushButton(QStringLiteral("..."), dept);
     btnDept21->setObjectName(QStringLiteral("btnDept21"));
     btnDept21->setAutoDefault(false);
@@ -58,8 +57,8 @@ TPostmoveEditFrm::TPostmoveEditFrm(QWidget *parent)
     AddEditRow(S("调后部门"), dept);
     AddEditor([this](const RPostmove &m) { SetNewDepartment(m.DeptId2, m.DeptName2); },
         [this](RPostmove &m) {
-            m.DeptId2 = m_dept2Code;
-            m.DeptName2 = edtDeptName21->text();
+            m.DeptId2 = edtDeptName21->Code();
+            m.DeptName2 = edtDeptName21->HasDepartment() ? edtDeptName21->text() : QString();
         });
     connect(btnDept21, &QPushButton::clicked, this,
         [this] { RunUserAction([this] { btnDept2Click(); }); });
@@ -89,15 +88,15 @@ void TPostmoveEditFrm::NewFor(const REmployee &employee)
 
 void TPostmoveEditFrm::SetNewDepartment(const QString &code, const QString &name)
 {
-    m_dept2Code = code;
-    edtDeptName21->setText(code.isEmpty() ? QString() : name);
+    RDepartment department;
+    department.Code = code;
+    department.Name = name;
+    edtDeptName21->SetDepartment(department);
 }
 
 void TPostmoveEditFrm::btnDept2Click()
 {
-    RDepartment picked;
-    if (PickDepartment(m_dept2Code, &picked, this))
-        SetNewDepartment(picked.Code, picked.Name);
+    edtDeptName21->Choose();
 }
 
 bool TPostmoveEditFrm::Validate(const RPostmove &move)

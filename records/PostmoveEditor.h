@@ -3,9 +3,9 @@
 #include "PostmoveSet.h"
 #include "RecordEdit.h"
 
-class QLineEdit;
 class QPushButton;
-class TqmComboBox;
+class TDeptEdit;
+class TPickListComboBox;
 class TqmDateTimePicker;
 
 // The edit window "调职". The new department is set only through the
@@ -24,15 +24,12 @@ public:
     void SetNewDepartment(const QString &code, const QString &name);
 
     TqmDateTimePicker *edtMoveDate1;
-    QLineEdit *edtDeptName21;
+    TDeptEdit *edtDeptName21;
     QPushButton *btnDept21;
-    TqmComboBox *cmbDuty21;
-    TqmComboBox *cmbMoveReason1;
-    TqmComboBox *cmbSanctionman1;
+    TPickListComboBox *cmbDuty21;
+    TPickListComboBox *cmbMoveReason1;
+    TPickListComboBox *cmbSanctionman1;
 
 protected:
     bool Validate(const RPostmove &move) override;
-
-private:
-    QString m_dept2Code;
 };

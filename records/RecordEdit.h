@@ -4,6 +4,7 @@
 #include "ColumnLimit.h"
 #include "EmpPick.h"
 #include "ModuleSet.h"
+#include "PickListCombo.h"
 #include "Win.h"
 #include "qmCtrls.h"
 #include "qmDateTimePicker.h"
@@ -21,10 +22,6 @@ class QPushButton;
 class QStackedWidget;
 class QToolBar;
 struct REmployee;
-
-// Offers pick list index in combo, and again whenever the pick lists are
-// saved; what the combo shows stays as it was.
-void FillPickCombo(QComboBox *combo, int pickList);
 
 // The edit window of an event module: a read-only panel (pnlView1) under a
 // tool bar, and an edit panel (pnlEdit1) with "确定" and "取消"; exactly one
@@ -319,14 +316,13 @@ protected:
         return edit;
     }
     // An editable drop-down offering pick list index; a typed text is kept.
-    TqmComboBox *EditPick(
+    TPickListComboBox *EditPick(
         const QString &name, const QString &caption, QString R::*member, int pickList)
     {
-        auto *combo = new TqmComboBox(this);
+        auto *combo = new TPickListComboBox(this);
         combo->setObjectName(name);
-        combo->setEditable(true);
+        combo->SetListIndex(pickList);
         LimitLength(combo, ColumnLimitOf(member));
-        FillPickCombo(combo, pickList);
         AddEditRow(caption, combo);
         AddEditor(
             [combo, member](const R &r) {

@@ -1,4 +1,3 @@
-#include "DepartmentSet.h"
 #include "Error.h"
 #include "TestSupport.h"
 #include "UI.h"
@@ -9,8 +8,7 @@
 #include <QtTest>
 #include <memory>
 
-// The shared window components: the tree whose nodes carry handlers, the
-// department edit box and the pick-list combo box.
+// The tree whose nodes carry handlers, and the pick-list lines it groups by.
 class tst_UI : public QObject
 {
     Q_OBJECT
@@ -30,17 +28,7 @@ private slots:
     void deletingNodesFreesTheirRecords();
     void aFailingHandlerIsShownAndTheCursorComesBack();
 
-    void deptEditTakesThePickedDepartment();
-    void deptEditPickerStartsAtTheCurrentCode();
-    void deptEditForgetsOnTypingAndOnNoChoice();
-    void deptEditShowsACodeByName();
-
-    void comboOffersTheNonBlankLinesOfItsList();
-    void comboKeepsTheTypedTextAcrossAReload();
-
 private:
-    void exec(const QString &sql, const TDBParameters &params = {});
-
     std::unique_ptr<EngineFixture> m_fixture;
     std::unique_ptr<ScriptedPrompter> m_prompter;
 };
@@ -49,22 +37,15 @@ void tst_UI::init()
 {
     QM_INIT_ENGINE(m_fixture);
     CreateProjectObjects();
-    CreateDepartments();
     m_prompter = std::make_unique<ScriptedPrompter>();
 }
 
 void tst_UI::cleanup()
 {
     m_prompter.reset();
-    FreeDepartments();
     FreeProjectObjects();
     installGlobals(nullptr);
     m_fixture.reset();
-}
-
-void tst_UI::exec(const QString &sql, const TDBParameters &params)
-{
-    TheDatabase->Execute(sql, params);
 }
 
 void tst_UI::pickListLines_data()
@@ -238,119 +219,6 @@ void tst_UI::aFailingHandlerIsShownAndTheCursorComesBack()
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(m_prompter->shown().size(), 1);
     QVERIFY(m_prompter->lastText().contains(QStringLiteral("查询失败")));
-}
-
-void tst_UI::deptEditTakesThePickedDepartment()
-{
-    TDeptEdit edit;
-    RDepartment sales;
-    sales.Code = QStringLiteral("0101");
-    sales.Name = QStringLiteral("销售部");
-    edit.SetPicker([&](const QString &, RDepartment *picked, QWidget *) {
-        *picked = sales;
-        return true;
-    });
-    QSignalSpy changed(&edit, &TDeptEdit::departmentChanged);
-    QVERIFY(edit.Choose());
-    QCOMPARE(edit.text(), QStringLiteral("销售部"));
-    QCOMPARE(edit.toolTip(), QStringLiteral("0101"));
-    QCOMPARE(edit.Code(), QStringLiteral("0101"));
-    QCOMPARE(edit.Department().Name, QStringLiteral("销售部"));
-    QCOMPARE(changed.count(), 1);
-
-    // A read-only box never opens the picker.
-    edit.setReadOnly(true);
-    sales.Code = QStringLiteral("02");
-    QVERIFY(!edit.Choose());
-    QCOMPARE(edit.Code(), QStringLiteral("0101"));
-}
-
-void tst_UI::deptEditPickerStartsAtTheCurrentCode()
-{
-    TDeptEdit edit;
-    QStringList startedAt;
-    edit.SetPicker([&](const QString &code, RDepartment *, QWidget *) {
-        startedAt << code;
-        return false;
-    });
-    RDepartment factory;
-    factory.Code = QStringLiteral("02");
-    factory.Name = QStringLiteral("分厂");
-    edit.SetDepartment(factory);
-    // Closing the picker without a choice keeps the box as it was.
-    QVERIFY(!edit.Choose());
-    QTest::keyClick(&edit, Qt::Key_F4);
-    QCOMPARE(startedAt, (QStringList{"02", "02"}));
-    QCOMPARE(edit.text(), QStringLiteral("分厂"));
-    QCOMPARE(edit.Code(), QStringLiteral("02"));
-}
-
-void tst_UI::deptEditForgetsOnTypingAndOnNoChoice()
-{
-    TDeptEdit edit;
-    RDepartment sales;
-    sales.Code = QStringLiteral("0101");
-    sales.Name = QStringLiteral("销售部");
-    edit.SetDepartment(sales);
-
-    // "不选" hands back an empty record: the box empties.
-    edit.SetPicker([](const QString &, RDepartment *picked, QWidget *) {
-        *picked = RDepartment();
-        return true;
-    });
-    QVERIFY(edit.Choose());
-    QVERIFY(!edit.HasDepartment());
-    QVERIFY(edit.text().isEmpty());
-    QVERIFY(edit.toolTip().isEmpty());
-
-    // A typed text names no department, so the box must not keep one.
-    edit.SetDepartment(sales);
-    QTest::keyClicks(&edit, QStringLiteral("x"));
-    QVERIFY(!edit.HasDepartment());
-    QVERIFY(edit.toolTip().isEmpty());
-    QCOMPARE(edit.text(), QStringLiteral("销售部x"));
-}
-
-void tst_UI::deptEditShowsACodeByName()
-{
-    exec(QStringLiteral("insert into department(Code, Name) values ('01', '总部')"));
-    exec(QStringLiteral("insert into department(Code, Name) values ('0101', '销售部')"));
-    TheDepartments->Load();
-    TDeptEdit edit;
-    edit.SetCode(QStringLiteral("0101"));
-    QCOMPARE(edit.text(), QStringLiteral("销售部"));
-    QCOMPARE(edit.toolTip(), QStringLiteral("0101"));
-    edit.SetCode(QStringLiteral("09"));
-    QVERIFY(!edit.HasDepartment());
-    QVERIFY(edit.text().isEmpty());
-}
-
-void tst_UI::comboOffersTheNonBlankLinesOfItsList()
-{
-    ThePickLists->SetList(3, QStringLiteral("工程师\r\n\r\n  \r\n高级工程师\r\n"), true);
-    TPickListComboBox combo;
-    combo.SetListIndex(3);
-    QCOMPARE(combo.count(), 2);
-    QCOMPARE(combo.itemText(0), QStringLiteral("工程师"));
-    QCOMPARE(combo.itemText(1), QStringLiteral("高级工程师"));
-    QVERIFY(combo.currentText().isEmpty());
-
-    // An index without a list gives no items rather than an error.
-    combo.SetListIndex(500);
-    QCOMPARE(combo.count(), 0);
-    QVERIFY(m_prompter->shown().isEmpty());
-}
-
-void tst_UI::comboKeepsTheTypedTextAcrossAReload()
-{
-    ThePickLists->SetList(1, QStringLiteral("本科\r\n大专"), true);
-    TPickListComboBox combo;
-    combo.SetListIndex(1);
-    combo.setCurrentText(QStringLiteral("博士"));
-    ThePickLists->SetList(1, QStringLiteral("本科\r\n大专\r\n博士"), true);
-    combo.Reload();
-    QCOMPARE(combo.count(), 3);
-    QCOMPARE(combo.currentText(), QStringLiteral("博士"));
 }
 
 QTEST_MAIN(tst_UI)

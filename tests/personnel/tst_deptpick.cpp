@@ -1,3 +1,4 @@
+#include "DeptEdit.h"
 #include "DeptPick.h"
 #include "Error.h"
 #include "Operator.h"
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -100,6 +102,12 @@ private slots:
     void pickModeReturnsTheChoice_data();
     void pickModeReturnsTheChoice();
     void menuEntryNeedsRightEleven();
+
+    void deptEditTakesThePickedDepartment();
+    void deptEditPickerStartsAtTheCurrentCode();
+    void deptEditForgetsOnTypingAndOnNoChoice();
+    void deptEditShowsACodeByNameOrPath();
+    void chooseOnlyDeptEditIsSetOnlyByThePicker();
 
 private:
     std::unique_ptr<EngineFixture> m_fixture;
@@ -507,6 +515,118 @@ void tst_DeptPick::menuEntryNeedsRightEleven()
 
     TheOperator->Rights = QStringLiteral(",11,");
     EditDepartments();
+    QCOMPARE(opened, 1);
+}
+
+void tst_DeptPick::deptEditTakesThePickedDepartment()
+{
+    TDeptEdit edit;
+    RDepartment sales;
+    sales.Code = QStringLiteral("0101");
+    sales.Name = QStringLiteral("销售部");
+    edit.SetPicker([&](const QString &, RDepartment *picked, QWidget *) {
+        *picked = sales;
+        return true;
+    });
+    QSignalSpy changed(&edit, &TDeptEdit::departmentChanged);
+    QVERIFY(edit.Choose());
+    QCOMPARE(edit.text(), QStringLiteral("销售部"));
+    QCOMPARE(edit.toolTip(), QStringLiteral("0101"));
+    QCOMPARE(edit.Code(), QStringLiteral("0101"));
+    QCOMPARE(edit.Department().Name, QStringLiteral("销售部"));
+    QCOMPARE(changed.count(), 1);
+
+    // A read-only box never opens the picker.
+    edit.setReadOnly(true);
+    sales.Code = QStringLiteral("02");
+    QVERIFY(!edit.Choose());
+    QCOMPARE(edit.Code(), QStringLiteral("0101"));
+}
+
+void tst_DeptPick::deptEditPickerStartsAtTheCurrentCode()
+{
+    TDeptEdit edit;
+    QStringList startedAt;
+    edit.SetPicker([&](const QString &code, RDepartment *, QWidget *) {
+        startedAt << code;
+        return false;
+    });
+    RDepartment factory;
+    factory.Code = QStringLiteral("02");
+    factory.Name = QStringLiteral("分厂");
+    edit.SetDepartment(factory);
+    // Closing the picker without a choice keeps the box as it was.
+    QVERIFY(!edit.Choose());
+    QTest::keyClick(&edit, Qt::Key_F4);
+    QCOMPARE(startedAt, (QStringList{"02", "02"}));
+    QCOMPARE(edit.text(), QStringLiteral("分厂"));
+    QCOMPARE(edit.Code(), QStringLiteral("02"));
+}
+
+void tst_DeptPick::deptEditForgetsOnTypingAndOnNoChoice()
+{
+    TDeptEdit edit;
+    RDepartment sales;
+    sales.Code = QStringLiteral("0101");
+    sales.Name = QStringLiteral("销售部");
+    edit.SetDepartment(sales);
+
+    // "不选" hands back an empty record: the box empties.
+    edit.SetPicker([](const QString &, RDepartment *picked, QWidget *) {
+        *picked = RDepartment();
+        return true;
+    });
+    QVERIFY(edit.Choose());
+    QVERIFY(!edit.HasDepartment());
+    QVERIFY(edit.text().isEmpty());
+    QVERIFY(edit.toolTip().isEmpty());
+
+    // A typed text names no department, so the box must not keep one.
+    edit.SetDepartment(sales);
+    QTest::keyClicks(&edit, QStringLiteral("x"));
+    QVERIFY(!edit.HasDepartment());
+    QVERIFY(edit.toolTip().isEmpty());
+    QCOMPARE(edit.text(), QStringLiteral("销售部x"));
+}
+
+void tst_DeptPick::deptEditShowsACodeByNameOrPath()
+{
+    TheDepartments->Load();
+    TDeptEdit edit;
+    edit.SetCode(QStringLiteral("0101"));
+    QCOMPARE(edit.text(), QStringLiteral("财务部"));
+    QCOMPARE(edit.toolTip(), QStringLiteral("0101"));
+    edit.SetShowPath(true);
+    QCOMPARE(edit.text(), QStringLiteral("总公司/财务部"));
+    edit.SetCode(QStringLiteral("09"));
+    QVERIFY(!edit.HasDepartment());
+    QVERIFY(edit.text().isEmpty());
+}
+
+void tst_DeptPick::chooseOnlyDeptEditIsSetOnlyByThePicker()
+{
+    TDeptEdit edit;
+    edit.SetChooseOnly(true);
+    RDepartment hr;
+    hr.Code = QStringLiteral("0100");
+    hr.Name = QStringLiteral("人力资源部");
+    int opened = 0;
+    edit.SetPicker([&](const QString &, RDepartment *picked, QWidget *) {
+        ++opened;
+        *picked = hr;
+        return true;
+    });
+    QTest::keyClicks(&edit, QStringLiteral("cw"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QVERIFY(edit.text().isEmpty());
+    QTest::keyClick(&edit, Qt::Key_F4);
+    QCOMPARE(opened, 1);
+    QCOMPARE(edit.Code(), QStringLiteral("0100"));
+    QCOMPARE(edit.text(), QStringLiteral("人力资源部"));
+
+    // Disabled, it is locked like any other box.
+    edit.setEnabled(false);
+    QVERIFY(!edit.Choose());
     QCOMPARE(opened, 1);
 }
 
