@@ -72,6 +72,11 @@ QString QmPicture::Format(const QByteArray &bytes)
 
 QImage QmPicture::Decode(const QByteArray &bytes)
 {
+    return DecodeScaled(bytes, QSize());
+}
+
+QImage QmPicture::DecodeScaled(const QByteArray &bytes, const QSize &bound)
+{
     const QString format = Format(bytes);
     if (format.isEmpty())
         return QImage();
@@ -79,6 +84,10 @@ QImage QmPicture::Decode(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format.toLatin1());
+    const QSize size = reader.size();
+    if (bound.isValid() && size.isValid()
+        && (size.width() > bound.width() || size.height() > bound.height()))
+        reader.setScaledSize(size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     return reader.read();
 }
 
@@ -166,7 +175,8 @@ void TqmPhoto::SetSelected(bool selected)
 void TqmPhoto::SetPicture(const QByteArray &bytes)
 {
     m_bytes = bytes;
-    const QImage image = QmPicture::Decode(bytes);
+    // Twice the frame, so the tile stays sharp on a high-density screen.
+    const QImage image = QmPicture::DecodeScaled(bytes, QSize(m_frameWidth * 2, m_frameHeight * 2));
     m_decoded = !image.isNull();
     m_shown = m_decoded ? QPixmap::fromImage(image) : fallbackPixmap(this);
     m_picture->setScaledContents(false);

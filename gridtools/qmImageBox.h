@@ -18,6 +18,9 @@ namespace QmPicture {
 QString Format(const QByteArray &bytes);
 // A null image when the bytes cannot be decoded.
 QImage Decode(const QByteArray &bytes);
+// The same, no larger than bound (proportions kept): a JPEG is then decoded
+// at a fraction of its size, many times faster than decoding it whole.
+QImage DecodeScaled(const QByteArray &bytes, const QSize &bound);
 } // namespace QmPicture
 
 // A picture control that can fit its picture into its parent, keeping the
@@ -74,7 +77,7 @@ public:
 
     QByteArray Picture() const { return m_bytes; }
     // Shows the picture fitted into the frame, or the program's icon when the
-    // bytes cannot be decoded.
+    // bytes cannot be decoded. Only a thumbnail is decoded.
     void SetPicture(const QByteArray &bytes);
     bool PictureDecoded() const { return m_decoded; }
     TqmImage *Image() const { return m_picture; }
