@@ -192,29 +192,6 @@ void rollbackQuietly()
 
 } // namespace
 
-// ---------------------------------------------------------------- images
-
-REmpimgs ReadEmployeeImages(int empId)
-{
-    TDataSet set;
-    db().Fill(set,
-        S("select Id, EmpId, Subject, Ext, Photo from empimages where EmpId=:EmpId order by Id"),
-        {MakeParameter(S("EmpId"), empId)});
-    REmpimgs images;
-    for (int row = 0; row < set.RecordCount(); ++row) {
-        set.SetCurrentRow(row);
-        REmpimg img;
-        img.Id = set.FieldByName(S("Id"))->AsInteger();
-        img.EmpId = set.FieldByName(S("EmpId"))->AsInteger();
-        img.Subject = set.FieldByName(S("Subject"))->AsString();
-        img.Picture = TPicture::FromData(set.FieldByName(S("Photo"))->AsBytes());
-        const QString ext = img.Picture.Ext();
-        img.Ext = ext.isEmpty() ? set.FieldByName(S("Ext"))->AsString() : ext;
-        images.append(img);
-    }
-    return images;
-}
-
 // ---------------------------------------------------------------- the set
 
 TEmployeeSet::TEmployeeSet()
@@ -348,7 +325,7 @@ REmployees TEmployeeSet::ReadEmployees() const
     trial.Testman = text("Testman");
     trial.TryResult = text("TryResult");
 
-    all.Images = ReadEmployeeImages(e.Id);
+    all.Images = TEmpimgSet::ReadImages(e.Id);
     all.Photo = LoadPhoto(e.Id);
     return all;
 }

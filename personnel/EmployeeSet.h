@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EmpimgSet.h"
 #include "PhotoSet.h"
 #include "RecordSet.h"
 
@@ -144,19 +145,9 @@ struct REmpTrial
     QString TryResult;
 };
 
-// One image attachment of an employee.
-struct REmpimg
-{
-    int Id = 0;
-    int EmpId = 0;
-    QString Ext;
-    QString Subject;
-    TPicture Picture;
-};
-using REmpimgs = QList<REmpimg>;
-
-// Everything the profile window shows of one employee. The pictures are
-// values, so copies are independent.
+// Everything the profile window shows of one employee: the attachments by
+// their titles (their pictures are read when opened) and the photo. The
+// pictures are values, so copies are independent.
 struct REmployees
 {
     REmployee Employee;
@@ -166,9 +157,6 @@ struct REmployees
     int Id = 0;
     TPicture Photo;
 };
-
-// The attachments of an employee, in the order they were added.
-REmpimgs ReadEmployeeImages(int empId);
 
 // The list of employees: the rows of the employee query (BuildEmployeeQuery
 // fills it) with their joining, dismissal and probation columns, two ages
@@ -182,7 +170,7 @@ public:
 
     // The current row.
     REmployee ReadEmployee() const;
-    // The current row with its dismissal, probation, attachments and photo.
+    // The current row with its dismissal, probation, attachment titles and photo.
     REmployees ReadEmployees() const;
     // Into the row being edited or appended (all but JoutId and EmpId).
     void WriteRow(const REmployee &employee);

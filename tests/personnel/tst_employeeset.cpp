@@ -169,7 +169,7 @@ private slots:
     void photoFormats();
     void clearingPhotos();
     void undecodablePhotoKeepsEmployeeReadable();
-    void attachmentsComeInOrderWithTheirRealFormat();
+    void attachmentsComeInOrderWithoutTheirPictures();
 
 private:
     std::unique_ptr<EngineFixture> m_fixture;
@@ -515,7 +515,7 @@ void tst_EmployeeSet::undecodablePhotoKeepsEmployeeReadable()
     QCOMPARE(all.Photo.Data(), QByteArray("not a picture at all"));
 }
 
-void tst_EmployeeSet::attachmentsComeInOrderWithTheirRealFormat()
+void tst_EmployeeSet::attachmentsComeInOrderWithoutTheirPictures()
 {
     const int id = storeEmployee(S("附件"));
     const QString insert = S("insert into empimages(Id, EmpId, Subject, Ext, Photo) values (:Id, "
@@ -528,13 +528,18 @@ void tst_EmployeeSet::attachmentsComeInOrderWithTheirRealFormat()
         {MakeParameter(S("Id"), 4), MakeParameter(S("EmpId"), id),
             MakeParameter(S("Subject"), S("先"))},
         {TxDBParameter{S("Photo"), encoded("PNG")}});
-    const REmpimgs images = ReadEmployeeImages(id);
+    // Showing an employee reads the titles only; the picture comes when one
+    // is opened, and its bytes tell what it really is.
+    const REmpimgs images = TEmpimgSet::ReadImages(id);
     QCOMPARE(images.size(), 2);
+    QCOMPARE(images[0].Id, 4);
     QCOMPARE(images[0].Subject, S("先"));
-    QCOMPARE(images[0].Ext, S(".png"));
-    QVERIFY(images[0].Picture.HasImage());
-    QCOMPARE(images[1].Ext, S(".jpg"));
-    QVERIFY(ReadEmployeeImages(id + 1).isEmpty());
+    QVERIFY(images[0].Picture.IsEmpty());
+    QCOMPARE(images[1].Subject, S("后"));
+    const TPicture opened = TEmpimgSet::ReadPictureOf(images[0].Id);
+    QVERIFY(opened.HasImage());
+    QCOMPARE(opened.Ext(), S(".png"));
+    QVERIFY(TEmpimgSet::ReadImages(id + 1).isEmpty());
 }
 
 QTEST_MAIN(tst_EmployeeSet)
