@@ -21,7 +21,7 @@ const QStringList &optionalTables()
         QStringLiteral("vacation"), QStringLiteral("contracts"), QStringLiteral("certificates"),
         QStringLiteral("rewards"), QStringLiteral("tests"), QStringLiteral("TrainOrgans"),
         QStringLiteral("TrainCourses"), QStringLiteral("Trains"), QStringLiteral("Zpjobs"),
-        QStringLiteral("Zpapply")};
+        QStringLiteral("Zpapply"), QStringLiteral("photo"), QStringLiteral("empimages")};
     return tables;
 }
 
@@ -158,6 +158,8 @@ RowWriter &DataGenerator::Private::writer(const QString &table)
         {QStringLiteral("Zpjobs"),
             QStringLiteral("Id,JobName,Requirement,InviteWay,ForDept,Amount,Confirmday,"
                            "Beginday,Enday,Notes")},
+        {QStringLiteral("photo"), QStringLiteral("EmpId,Ext,Photo")},
+        {QStringLiteral("empimages"), QStringLiteral("Id,EmpId,Subject,Ext,Photo")},
         {QStringLiteral("Zpapply"),
             QStringLiteral("EmpId,JobId,Faceday,Faceman,FaceContent,FaceResult,Checkman,"
                            "Checkday,CheckWords,"
@@ -390,6 +392,10 @@ void DataGenerator::Private::writePerson(const Person &p)
         writeAssessments(p);
     if (has("Trains"))
         writeTrainings(p);
+    if (has("photo"))
+        writePhoto(p);
+    if (has("empimages"))
+        writeAttachments(p);
 }
 
 void DataGenerator::Private::inTransaction(const std::function<void()> &work)

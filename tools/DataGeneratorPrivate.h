@@ -12,8 +12,8 @@
 
 // The generator's state and steps, shared by DataGenerator.cpp (streams,
 // writers, departments, the run), DataGeneratorPeople.cpp (the people and
-// their joining rows) and DataGeneratorRecords.cpp (everything else that
-// happens to them).
+// their joining rows), DataGeneratorRecords.cpp (everything else that
+// happens to them) and DataGeneratorPictures.cpp (photos and attachments).
 struct DataGenerator::Private
 {
     TDatabase &db;
@@ -122,6 +122,16 @@ struct DataGenerator::Private
     void writeRewards(const DataGen::Person &p);
     void writeAssessments(const DataGen::Person &p);
     void writeTrainings(const DataGen::Person &p);
+    void writePhoto(const DataGen::Person &p);
+    void writeAttachments(const DataGen::Person &p);
+
+    // ------------------------------------------------------------ pictures
+
+    static constexpr int PhotoVariants = 24;
+    static constexpr int DocumentVariants = 12;
+    // Encoded once per run, shared by every row that shows the variant.
+    QHash<int, QByteArray> picturePool;
+    const QByteArray &pooledPicture(bool photo, int variant, bool male);
 
     // ------------------------------------------------------------ training and recruitment
 

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
+#include <QImage>
 #include <QtTest>
 
 // The generated company on both engines: one seed always gives the same rows,
@@ -24,6 +25,7 @@ private slots:
     void rowsAgree_data();
     void rowsAgree();
     void idNumbersMatchTheirOwners();
+    void picturesArePicturesOfSomeEmployees();
     void tableSelection_data();
     void tableSelection();
     void appendsToExistingData();
@@ -79,7 +81,12 @@ QByteArray tst_DataGen::fingerprint(TDatabase &db, const QString &table)
     for (set.First(); !set.Eof(); set.Next()) {
         for (int f = 0; f < set.FieldCount(); ++f) {
             const TField *field = set.Fields(f);
-            hash.addData(field->IsNull() ? QByteArray("\x01") : field->DisplayText().toUtf8());
+            if (field->IsNull())
+                hash.addData(QByteArray("\x01"));
+            else if (field->Kind() == FieldKind::Blob)
+                hash.addData(field->AsBytes());
+            else
+                hash.addData(field->DisplayText().toUtf8());
             hash.addData(QByteArray("\x1f"));
         }
         hash.addData(QByteArray("\x1e"));
@@ -222,6 +229,11 @@ void tst_DataGen::rowsAgree_data()
     QTest::newRow("courses are given by organisations that exist")
         << "select count(*) from TrainCourses c left join TrainOrgans o on o.OrganId=c.OrganId "
            "where o.OrganId is null";
+    QTest::newRow("photos and attachments are of employees")
+        << "select (select count(*) from photo p left join empjoin j on j.EmpId=p.EmpId "
+           "where j.EmpId is null)"
+           " + (select count(*) from empimages i left join empjoin j on j.EmpId=i.EmpId "
+           "where j.EmpId is null)";
     QTest::newRow("applications are for jobs that exist")
         << "select count(*) from Zpapply a left join Zpjobs j on j.Id=a.JobId where j.Id is null";
     QTest::newRow("an open probation of someone still here has not ended yet")
@@ -275,6 +287,34 @@ void tst_DataGen::idNumbersMatchTheirOwners()
     }
 }
 
+void tst_DataGen::picturesArePicturesOfSomeEmployees()
+{
+    TDatabase &db = company();
+    const int people = count(db, QStringLiteral("select count(*) from empjoin"));
+    const int photos = count(db, QStringLiteral("select count(*) from photo"));
+    const int attached = count(db, QStringLiteral("select count(distinct EmpId) from empimages"));
+    QVERIFY2(photos > people / 5 && photos < people * 3 / 4, qPrintable(QString::number(photos)));
+    QVERIFY2(attached > 0 && attached < people / 5, qPrintable(QString::number(attached)));
+    // Every picture decodes and its extension names what it really is.
+    for (const QString &table : {QStringLiteral("photo"), QStringLiteral("empimages")}) {
+        TDataSet set;
+        db.Fill(set, QStringLiteral("select Ext, Photo from %1").arg(table));
+        QVERIFY(set.RecordCount() > 0);
+        for (set.First(); !set.Eof(); set.Next()) {
+            const QByteArray bytes = set.FieldByName(QStringLiteral("Photo"))->AsBytes();
+            const QString ext = set.FieldByName(QStringLiteral("Ext"))->AsString();
+            QVERIFY2(!QImage::fromData(bytes).isNull(), qPrintable(table));
+            QCOMPARE(
+                ext, bytes.startsWith("\x89PNG") ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+            QVERIFY(ext == QLatin1String(".png") || bytes.startsWith("\xFF\xD8\xFF"));
+        }
+    }
+    QCOMPARE(count(db,
+                 QStringLiteral("select count(*) from empimages where Subject is null or "
+                                "length(Subject)=0")),
+        0);
+}
+
 void tst_DataGen::tableSelection_data()
 {
     QTest::addColumn<QStringList>("tables");
@@ -284,7 +324,8 @@ void tst_DataGen::tableSelection_data()
     const QString d = QStringLiteral("department");
     QTest::newRow("the core alone")
         << QStringList{d} << QStringList{"employee", "empjoin", d}
-        << QStringList{"empjout", "postmove", "vacation", "Trains", "Zpapply"} << false;
+        << QStringList{"empjout", "postmove", "vacation", "Trains", "Zpapply", "photo", "empimages"}
+        << false;
     QTest::newRow("trainings bring their courses and organisations")
         << QStringList{d, "Trains"} << QStringList{"Trains", "TrainCourses", "TrainOrgans"}
         << QStringList{"contracts", "Zpjobs"} << false;
