@@ -17,6 +17,7 @@
 #include <charconv>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <unordered_map>
 
 TDatabase *TheDatabase = nullptr;
 TRecordSet *SharedRecordSet = nullptr;
@@ -328,6 +329,53 @@ QByteArray decodeHexBytea(const char *text, int)
 
 // ---------------------------------------------------------------- TDatabase
 
+// A window asks the same few selects again and again (a page per employee,
+// a step to the next record); translating and preparing them each time cost
+// as much as running them. Statements are reset after every use, so none
+// holds a read lock, and finalised before the connection closes.
+struct TDatabase::Select
+{
+    QString translated;
+    // SQLite: the prepared statement. PostgreSQL: the text with $n for the
+    // names, and where each name goes.
+    std::unique_ptr<SqliteStatement> statement;
+    QByteArray positional;
+    QHash<QString, int> positions;
+    int parameterCount = 0;
+};
+
+struct TDatabase::SelectCache
+{
+    static constexpr size_t Capacity = 64;
+    std::unordered_map<QString, Select> selects;
+    QStringList order;
+};
+
+TDatabase::Select &TDatabase::cachedSelect(const QString &sql)
+{
+    if (!m_selects)
+        m_selects = std::make_unique<SelectCache>();
+    SelectCache &cache = *m_selects;
+    const auto found = cache.selects.find(sql);
+    if (found != cache.selects.end())
+        return found->second;
+    // Made whole before it is kept, so a failure leaves nothing half made.
+    Select made;
+    made.translated = Dialect().translate(sql);
+    if (Engine() == SqlEngine::PostgreSQL) {
+        QStringList names;
+        made.positional = SqlDialect::positional(made.translated, &names).toUtf8();
+        made.positions = PgParameters::positionsOf(names);
+        made.parameterCount = static_cast<int>(names.size());
+    }
+    if (cache.selects.size() >= SelectCache::Capacity) {
+        cache.selects.erase(cache.order.first());
+        cache.order.removeFirst();
+    }
+    cache.order.append(sql);
+    return cache.selects[sql] = std::move(made);
+}
+
 TDatabase::TDatabase()
     : m_connectionName(QStringLiteral("qm-connection-%1").arg(++connectionCounter))
 { }
@@ -439,6 +487,8 @@ bool TDatabase::openConnection(QString *error)
 
 void TDatabase::closeConnection()
 {
+    // Before the handle goes: SQLite refuses to close with statements open.
+    m_selects.reset();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -511,6 +561,43 @@ void TDatabase::Execute(
     run(sql, params, blobs);
 }
 
+pg_result *TDatabase::pgSelect(
+    const Select &select, const QString &sql, const TDBParameters &params, bool binary)
+{
+    PGconn *conn = postgresHandle(QSqlDatabase::database(m_connectionName, false));
+    if (!conn)
+        fail(QStringLiteral("无法取得 PostgreSQL 连接句柄"), sql);
+    PgParameters bound;
+    QString unknown;
+    if (!bound.assign(select.positions, params, &unknown))
+        fail(QStringLiteral("参数 :%1 没有出现在语句中").arg(unknown), sql);
+    PGresult *r = PQexecParams(conn, select.positional.constData(), select.parameterCount, nullptr,
+        bound.values.constData(), bound.lengths.constData(), bound.formats.constData(),
+        binary ? 1 : 0);
+    if (!r || PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const QString error
+            = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+        PQclear(r);
+        fail(error, sql);
+    }
+    return r;
+}
+
+QByteArray TDatabase::ReadBytes(const QString &sql, const TDBParameters &params)
+{
+    if (Engine() == SqlEngine::SQLite) {
+        TDataSet set;
+        Fill(set, sql, params);
+        return set.IsEmpty() ? QByteArray() : set.Fields(0)->AsBytes();
+    }
+    ensureOpen();
+    // Binary: the bytes as stored, not twice their size in hex to be decoded again.
+    PgResult result{pgSelect(cachedSelect(sql), sql, params, true)};
+    if (PQntuples(result.r) == 0 || PQnfields(result.r) == 0 || PQgetisnull(result.r, 0, 0))
+        return QByteArray();
+    return QByteArray(PQgetvalue(result.r, 0, 0), PQgetlength(result.r, 0, 0));
+}
+
 const TColumnLengths &TDatabase::ColumnLengths()
 {
     if (!m_columnLengths) {
@@ -535,15 +622,33 @@ void TDatabase::ForgetColumnLengths()
 void TDatabase::Fill(TDataSet &set, const QString &sql, const TDBParameters &params)
 {
     ensureOpen();
-    const QString translated = Dialect().translate(sql);
+    Select &select = cachedSelect(sql);
+    const QString &translated = select.translated;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
 
     if (Engine() == SqlEngine::SQLite) {
         sqlite3 *h = sqliteHandle(db);
-        SqliteStatement stmt(h, translated);
-        if (!stmt.ok() || !stmt.bind(params, {}))
+        if (!select.statement) {
+            auto prepared = std::make_unique<SqliteStatement>(h, translated);
+            if (!prepared->ok())
+                fail(prepared->error(), sql);
+            select.statement = std::move(prepared);
+        }
+        SqliteStatement &stmt = *select.statement;
+        struct ResetAfterUse
+        {
+            SqliteStatement &statement;
+            ~ResetAfterUse() { statement.reset(); }
+        } resetAfterUse{stmt};
+        if (!stmt.bind(params, {}))
             fail(stmt.error(), sql);
         sqlite3_stmt *s = stmt.handle();
+        // Stepped before the columns are read: a statement prepared earlier is
+        // prepared again by its first step when the schema changed since, and
+        // only then describes the columns it returns now.
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail(QString::fromUtf8(sqlite3_errmsg(h)), sql);
         const int columnCount = sqlite3_column_count(s);
         QVector<TDataSet::Loader::ResultColumn> columns;
         for (int c = 0; c < columnCount; ++c)
@@ -562,8 +667,7 @@ void TDatabase::Fill(TDataSet &set, const QString &sql, const TDBParameters &par
         for (int c = 0; c < columnCount; ++c)
             if (loader.fieldFor(c) >= 0)
                 used.append({c, loader.fieldFor(c), loader.kindOf(loader.fieldFor(c))});
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(s)) {
             loader.beginRow();
             for (const Slot &slot : used) {
                 const int type = sqlite3_column_type(s, slot.column);
@@ -636,22 +740,7 @@ void TDatabase::Fill(TDataSet &set, const QString &sql, const TDBParameters &par
 
     // PostgreSQL: libpq on the driver's own connection, so rows arrive as
     // text straight into the columns instead of one QVariant per value.
-    PGconn *conn = postgresHandle(db);
-    if (!conn)
-        fail(QStringLiteral("无法取得 PostgreSQL 连接句柄"), sql);
-    QStringList names;
-    const QByteArray statement = SqlDialect::positional(translated, &names).toUtf8();
-    PgParameters bound;
-    QString unknown;
-    if (!bound.assign(PgParameters::positionsOf(names), params, &unknown))
-        fail(QStringLiteral("参数 :%1 没有出现在语句中").arg(unknown), sql);
-    PgResult result{
-        PQexecParams(conn, statement.constData(), static_cast<int>(names.size()), nullptr,
-            bound.values.constData(), bound.lengths.constData(), bound.formats.constData(), 0)};
-    if (!result.r || PQresultStatus(result.r) != PGRES_TUPLES_OK)
-        fail(QString::fromUtf8(result.r ? PQresultErrorMessage(result.r) : PQerrorMessage(conn))
-                 .trimmed(),
-            sql);
+    PgResult result{pgSelect(select, sql, params, false)};
     PGresult *r = result.r;
     const int columnCount = PQnfields(r);
     QVector<TDataSet::Loader::ResultColumn> columns;

@@ -66,6 +66,9 @@ public:
         const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
     // Runs a select and fills the data set with its rows.
     void Fill(TDataSet &set, const QString &sql, const TDBParameters &params = {});
+    // The first column of the first row of a select as bytes (empty without a
+    // row): large objects without a copy in the data set's form.
+    QByteArray ReadBytes(const QString &sql, const TDBParameters &params = {});
 
     // Returns the nesting level (1 for the outermost transaction); inner levels
     // are savepoints, so rolling one back keeps the outer work.
@@ -115,6 +118,15 @@ public:
     };
 
 private:
+    struct Select;
+    struct SelectCache;
+    // The select the program wrote, translated once per connection and, on
+    // SQLite, prepared once.
+    Select &cachedSelect(const QString &sql);
+    // Runs a PostgreSQL select; the result is the caller's to clear.
+    struct pg_result *pgSelect(
+        const Select &select, const QString &sql, const TDBParameters &params, bool binary);
+
     void ensureOpen();
     bool openConnection(QString *error);
     void closeConnection();
@@ -127,6 +139,7 @@ private:
     int m_transactionLevel = 0;
     mutable std::unique_ptr<SqlDialect> m_dialect;
     mutable SqlEngine m_dialectEngine = SqlEngine::SQLite;
+    std::unique_ptr<SelectCache> m_selects;
     std::unique_ptr<TColumnLengths> m_columnLengths;
 };
 

@@ -113,9 +113,8 @@ void TEmpImagesFra::fillTiles()
     for (const REmpimg &image : std::as_const(m_images)) {
         // One attachment's bytes at a time: the tile keeps them and decodes
         // only a thumbnail.
-        const QByteArray bytes = image.Picture.IsEmpty()
-            ? TEmpimgSet::ReadPictureOf(image.Id).Data()
-            : image.Picture.Data();
+        const QByteArray bytes
+            = image.Picture.IsEmpty() ? TEmpimgSet::ReadBytesOf(image.Id) : image.Picture.Data();
         TqmPhoto *tile = ImageBox1->AddPhoto(bytes, image.Subject, image.Id, image.Ext);
         tile->setToolTip(tile->PictureDecoded() ? image.Subject : TEmpimgSet::UnknownFormatText);
     }

@@ -104,13 +104,17 @@ REmpimgs TEmpimgSet::ReadImages(int empId)
     return images;
 }
 
+QByteArray TEmpimgSet::ReadBytesOf(int id)
+{
+    if (!TheDatabase)
+        throw QmError(S("没有数据库连接"));
+    return TheDatabase->ReadBytes(
+        S("select Photo from empimages where Id=:Id"), {MakeParameter(S("Id"), id)});
+}
+
 TPicture TEmpimgSet::ReadPictureOf(int id)
 {
-    TRecordSet set;
-    set.Open(S("select Photo from empimages where Id=:Id"), {MakeParameter(S("Id"), id)});
-    if (set.DataSet()->IsEmpty())
-        return TPicture();
-    return TPicture::FromData(set.FieldByName(S("Photo"))->AsBytes());
+    return TPicture::FromData(ReadBytesOf(id));
 }
 
 QString TEmpimgSet::CheckSubject(const QString &subject)

@@ -42,8 +42,10 @@ public:
     // The employee's attachments in the order they were added: ids, titles
     // and formats, without the pictures.
     static REmpimgs ReadImages(int empId);
-    // The picture of one attachment (empty when the row has gone).
+    // The picture of one attachment, decoded, or only its bytes (empty
+    // when the row has gone).
     static TPicture ReadPictureOf(int id);
+    static QByteArray ReadBytesOf(int id);
 
     // Why a title cannot be stored; empty when it can.
     static QString CheckSubject(const QString &subject);

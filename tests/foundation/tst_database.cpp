@@ -28,6 +28,7 @@ private slots:
     void transactionsNest();
     void batchRunsOneStatementManyTimes();
     void closedConnectionReopensExceptInATransaction();
+    void repeatedSelectsFollowTheSchemaAndHoldNoLock();
     void typedCriteriaMatchLiterally_data();
     void typedCriteriaMatchLiterally();
 
@@ -214,6 +215,36 @@ void tst_Database::closedConnectionReopensExceptInATransaction()
     QVERIFY_THROWS_EXCEPTION(QmError, addEmployee(3, QStringLiteral("不应写入")));
     db().RollbackTrans();
     QCOMPARE(ids(QStringLiteral("select Id from employee")), QList<int>({1}));
+}
+
+void tst_Database::repeatedSelectsFollowTheSchemaAndHoldNoLock()
+{
+    const QString sql = QStringLiteral("select * from qm_probe where a>=:A");
+    db().Execute(QStringLiteral("create table qm_probe (a integer)"));
+    db().Execute(QStringLiteral("insert into qm_probe (a) values (1)"));
+    TDataSet set;
+    db().Fill(set, sql, {MakeParameter(QStringLiteral("A"), 0)});
+    QCOMPARE(set.FieldCount(), 1);
+    db().Execute(QStringLiteral("alter table qm_probe add column b integer"));
+    TDataSet again;
+    db().Fill(again, sql, {MakeParameter(QStringLiteral("A"), 0)});
+    QCOMPARE(again.FieldCount(), 2);
+    QCOMPARE(again.RecordCount(), 1);
+    // A failed run leaves nothing half done either.
+    QVERIFY_THROWS_EXCEPTION(
+        QmError, db().Fill(again, sql, {MakeParameter(QStringLiteral("Nope"), 0)}));
+
+    // Another connection can still write: no select left a read lock behind.
+    TDatabase other;
+    QVERIFY(other.Connect(m_fixture->connectionString()));
+    QCOMPARE(other.ExecSQL(QStringLiteral("insert into qm_probe (a, b) values (2, 2)")), 1);
+    db().Fill(again, sql, {MakeParameter(QStringLiteral("A"), 2)});
+    QCOMPARE(again.RecordCount(), 1);
+
+    // Closing finalises what was prepared; the same select works after reopening.
+    db().SetConnected(false);
+    db().Fill(again, sql, {MakeParameter(QStringLiteral("A"), 0)});
+    QCOMPARE(again.RecordCount(), 2);
 }
 
 void tst_Database::typedCriteriaMatchLiterally_data()
