@@ -1,0 +1,374 @@
+// What showing an employee's personal history and attachments costs, on a
+// generated company with one employee given 20 scanned attachments of about
+// 3 MB: the three history lists and the attachment titles against raw
+// selects of the same columns, and opening one attachment against reading
+// its bytes plus one full decode. See README.md.
+#include "BenchSupport.h"
+#include "EmpimgSet.h"
+#include "Error.h"
+#include "HistorySet.h"
+#include "qmImageBox.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <libpq-fe.h>
+
+namespace {
+
+const int Attachments = 20;
+const QString Marker = QStringLiteral("bench-3MB-");
+
+struct Times
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Median wall and CPU time of one run of work, over repeat runs of loops each.
+Times measure(int repeat, int loops, const std::function<void()> &work)
+{
+    QVector<double> walls;
+    QVector<double> cpus;
+    for (int i = 0; i < repeat; ++i) {
+        QElapsedTimer timer;
+        const double cpu0 = cpuMs();
+        timer.start();
+        for (int l = 0; l < loops; ++l)
+            work();
+        walls.append(timer.nsecsElapsed() / 1e6 / loops);
+        cpus.append((cpuMs() - cpu0) / loops);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
+}
+
+void report(const char *what, const Times &program, const Times &floor, double goal)
+{
+    const double ratio = floor.cpu > 0 ? program.cpu / floor.cpu : 0;
+    std::printf("%-34s %9.3f ms wall %9.3f ms CPU | floor %9.3f ms wall %9.3f ms CPU | %.2fx wall "
+                "%.2fx CPU (goal %.1fx)\n",
+        what, program.wall, program.cpu, floor.wall, floor.cpu,
+        floor.wall > 0 ? program.wall / floor.wall : 0, ratio, goal);
+}
+
+// A scanned A4 page at 300 dpi: paper with grain, lines of text and a seal,
+// about 3 MB as JPEG.
+QByteArray scannedPage(int variant)
+{
+    QImage image(2480, 3508, QImage::Format_RGB32);
+    QRandomGenerator random(static_cast<quint32>(variant + 1));
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const bool textLine = y > 300 && (y / 40) % 2 == 0 && (y % 40) < 22;
+        for (int x = 0; x < image.width(); ++x) {
+            int grey = 235 + static_cast<int>(random.bounded(20));
+            if (textLine && x > 200 && x < 2280 && random.bounded(3) == 0)
+                grey = 40 + static_cast<int>(random.bounded(60));
+            line[x] = qRgb(grey, grey, std::max(0, grey - 8));
+        }
+    }
+    // The quality that makes the first page about 3 MB serves them all.
+    static int quality = 0;
+    QByteArray bytes;
+    for (int q = quality ? quality : 60; q <= 98; q += 4) {
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", q);
+        if (quality || bytes.size() >= 3 * 1024 * 1024 - 200 * 1024) {
+            quality = q;
+            break;
+        }
+    }
+    return bytes;
+}
+
+// The employee with the most history rows gets the attachments (once: a
+// reused database already has them).
+int prepareEmployee(TDatabase &db)
+{
+    TDataSet set;
+    const TDBParameters marked{MakeParameter(QStringLiteral("M"), Marker + QLatin1Char('%'))};
+    db.Fill(set,
+        QStringLiteral("select EmpId, count(*), avg(length(Photo)) from empimages where Subject "
+                       "like :M group by EmpId"),
+        marked);
+    if (!set.IsEmpty() && set.Fields(1)->AsInteger() == Attachments
+        && set.Fields(2)->AsFloat() > 2.8 * 1024 * 1024)
+        return set.Fields(0)->AsInteger();
+    db.Execute(QStringLiteral("delete from empimages where Subject like :M"), marked);
+    db.Fill(set,
+        QStringLiteral("select top 1 EmpId from relationship group by EmpId order by "
+                       "count(*) desc, EmpId"));
+    const int empId = set.Fields(0)->AsInteger();
+    QElapsedTimer timer;
+    timer.start();
+    qint64 total = 0;
+    for (int i = 0; i < Attachments; ++i) {
+        REmpimg image;
+        image.EmpId = empId;
+        image.Subject = Marker + QString::number(i + 1);
+        image.Picture = TPicture::FromData(scannedPage(i));
+        total += image.Picture.Data().size();
+        if (!TEmpimgSet::InsertImage(image))
+            throw QmError(QStringLiteral("could not store an attachment"));
+    }
+    std::printf("stored %d attachments of %.2f MB on average for employee %d in %.1f s\n",
+        Attachments, total / 1048576.0 / Attachments, empId, timer.elapsed() / 1000.0);
+    return empId;
+}
+
+// The raw selects, one per list, through an engine's own API.
+struct Floor
+{
+    virtual ~Floor() = default;
+    // Reads every value of every row; returns a checksum.
+    virtual qint64 select(const QByteArray &sql, int key) = 0;
+    virtual QByteArray bytes(const QByteArray &sql, int key) = 0;
+};
+
+struct SqliteFloor : Floor
+{
+    sqlite3 *db = nullptr;
+    qint64 select(const QByteArray &sql, int key) override
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr);
+        sqlite3_bind_int(stmt, 1, key);
+        qint64 sum = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_NULL:
+                    break;
+                case SQLITE_INTEGER:
+                    sum += sqlite3_column_int64(stmt, c);
+                    break;
+                default:
+                    sum += sqlite3_column_bytes(stmt, c) + sqlite3_column_text(stmt, c)[0];
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(stmt);
+        return sum;
+    }
+    QByteArray bytes(const QByteArray &sql, int key) override
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr);
+        sqlite3_bind_int(stmt, 1, key);
+        QByteArray result;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            result = QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, 0)),
+                sqlite3_column_bytes(stmt, 0));
+        sqlite3_finalize(stmt);
+        return result;
+    }
+};
+
+struct PostgresFloor : Floor
+{
+    PGconn *conn = nullptr;
+    PGresult *run(const QByteArray &sql, int key, int format)
+    {
+        const QByteArray value = QByteArray::number(key);
+        const char *values[] = {value.constData()};
+        return PQexecParams(conn, sql.constData(), 1, nullptr, values, nullptr, nullptr, format);
+    }
+    qint64 select(const QByteArray &sql, int key) override
+    {
+        PGresult *r = run(sql, key, 0);
+        qint64 sum = 0;
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int c = 0; c < PQnfields(r); ++c)
+                if (!PQgetisnull(r, row, c))
+                    sum += PQgetlength(r, row, c) + PQgetvalue(r, row, c)[0];
+        PQclear(r);
+        return sum;
+    }
+    QByteArray bytes(const QByteArray &sql, int key) override
+    {
+        // Binary results: the bytes as they are, the cheapest way there is.
+        PGresult *r = run(sql, key, 1);
+        QByteArray result;
+        if (PQntuples(r) == 1)
+            result = QByteArray(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
+        PQclear(r);
+        return result;
+    }
+};
+
+QByteArray positional(TDatabase &db, const QString &sql)
+{
+    QString translated = db.Dialect().translate(sql);
+    if (db.Engine() == SqlEngine::PostgreSQL)
+        translated.replace(QStringLiteral(":Key"), QStringLiteral("$1"));
+    else
+        translated.replace(QStringLiteral(":Key"), QStringLiteral("?1"));
+    return translated.toUtf8();
+}
+
+void run(TDatabase &db, Floor &floor, int repeat)
+{
+    TheDatabase = &db;
+    const int empId = prepareEmployee(db);
+    TDataSet ids;
+    db.Fill(ids, QStringLiteral("select Id from empimages where EmpId=:E order by Id"),
+        {MakeParameter(QStringLiteral("E"), empId)});
+    const int firstImage = ids.Fields(0)->AsInteger();
+
+    TRelationshipSet relations;
+    TWorkstorySet work;
+    TEducationSet education;
+    int rows = 0;
+    const Times program = measure(repeat, 200, [&] {
+        rows = relations.Load(empId) + work.Load(empId) + education.Load(empId);
+        rows += static_cast<int>(TEmpimgSet::ReadImages(empId).size());
+    });
+    const QByteArray lists[] = {
+        positional(db, QStringLiteral("select * from relationship where EmpId=:Key order by Id")),
+        positional(db, QStringLiteral("select * from workstory where EmpId=:Key order by Id")),
+        positional(db, QStringLiteral("select * from education where EmpId=:Key order by Id")),
+        positional(db,
+            QStringLiteral(
+                "select Id, EmpId, Subject, Ext from empimages where EmpId=:Key order by Id"))};
+    qint64 sum = 0;
+    const Times raw = measure(repeat, 200, [&] {
+        for (const QByteArray &sql : lists)
+            sum += floor.select(sql, empId);
+    });
+    std::printf("employee %d: %d history rows and attachment titles\n", empId, rows);
+    report("history + attachment titles", program, raw, 1.2);
+
+    const QByteArray photoSql
+        = positional(db, QStringLiteral("select Photo from empimages where Id=:Key"));
+    QSize size;
+    const Times open
+        = measure(repeat, 3, [&] { size = TEmpimgSet::ReadPictureOf(firstImage).Image().size(); });
+    const Times openRaw = measure(repeat, 3, [&] {
+        QImage image;
+        image.loadFromData(floor.bytes(photoSql, firstImage), "JPG");
+        size = image.size();
+    });
+    std::printf("attachment %d: %d x %d pixels\n", firstImage, size.width(), size.height());
+    report("open one attachment", open, openRaw, 1.5);
+
+    // For comparison: what reading the employee cost when every attachment
+    // came with it, decoded; and the thumbnails the page decodes when shown.
+    const Times everything = measure(1, 1, [&] {
+        TRecordSet all;
+        all.Open(QStringLiteral("select Photo from empimages where EmpId=:E"),
+            {MakeParameter(QStringLiteral("E"), empId)});
+        for (int r = 0; r < all.DataSet()->RecordCount(); ++r) {
+            all.DataSet()->SetCurrentRow(r);
+            QmPicture::Decode(all.FieldByName(QStringLiteral("Photo"))->AsBytes());
+        }
+    });
+    const Times thumbnails = measure(1, 1, [&] {
+        for (int r = 0; r < ids.RecordCount(); ++r) {
+            ids.SetCurrentRow(r);
+            QmPicture::DecodeScaled(
+                TEmpimgSet::ReadBytesOf(ids.Fields(0)->AsInteger()), QSize(240, 200));
+        }
+    });
+    std::printf("%-34s %9.1f ms wall %9.1f ms CPU\n", "every attachment read and decoded",
+        everything.wall, everything.cpu);
+    std::printf("%-34s %9.1f ms wall %9.1f ms CPU\n", "20 thumbnails (page shown)", thumbnails.wall,
+        thumbnails.cpu);
+    TheDatabase = nullptr;
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+        "usage: bench_history [--employees N] [--repeat N] [--db FILE] [--pg CONNECTION]\n"
+        "  --employees N  employees to generate (default 100000)\n"
+        "  --db FILE      keep the SQLite database in FILE and reuse it when it exists\n"
+        "  --pg ...       run on this PostgreSQL database too (filled when empty)\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // QImage needs no window system, but the image plugins want an application.
+    QCoreApplication app(argc, argv);
+    BenchOptions options;
+    options.repeat = 5;
+    if (!options.parse(app.arguments().mid(1),
+            {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db"),
+                QStringLiteral("--pg")}))
+        return usage();
+    QString dbFile = options.dbFile;
+    QTemporaryDir dir;
+    if (dbFile.isEmpty())
+        dbFile = dir.filePath(QStringLiteral("bench.db"));
+    try {
+        TDatabase db;
+        if (QFileInfo::exists(dbFile)) {
+            if (!db.Connect(BenchConnectionString(dbFile)))
+                return 1;
+        } else if (!CreateBenchDatabase(
+                       db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees)) {
+            return 1;
+        }
+        SqliteFloor sqlite;
+        sqlite3_open_v2(dbFile.toUtf8().constData(), &sqlite.db, SQLITE_OPEN_READONLY, nullptr);
+        std::printf("\nSQLite %s, %s\n", sqlite3_libversion(), qPrintable(dbFile));
+        run(db, sqlite, options.repeat);
+        sqlite3_close(sqlite.db);
+
+        if (!options.pgConnection.isEmpty()) {
+            TDatabase pg;
+            if (!pg.Connect(options.pgConnection) || pg.Engine() != SqlEngine::PostgreSQL)
+                return usage();
+            TDataSet count;
+            pg.Fill(count, QStringLiteral("select count(*) from employee"));
+            if (count.Fields(0)->AsInteger() == 0) {
+                DataGenerator::Options generate;
+                generate.employees = options.employees;
+                DataGenerator(pg, generate).run();
+            }
+            PostgresFloor floor;
+            const QByteArray conninfo
+                = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                      .arg(pg.DataSource(), pg.ConnectionValue(QStringLiteral("Port")),
+                          pg.ConnectionValue(QStringLiteral("Initial Catalog")),
+                          pg.ConnectionValue(QStringLiteral("User ID")))
+                      .toUtf8();
+            floor.conn = PQconnectdb(conninfo.constData());
+            if (PQstatus(floor.conn) != CONNECTION_OK) {
+                std::fprintf(stderr, "libpq: %s", PQerrorMessage(floor.conn));
+                return 1;
+            }
+            std::printf(
+                "\nPostgreSQL %d, %s\n", PQserverVersion(floor.conn), qPrintable(pg.DataSource()));
+            run(pg, floor, options.repeat);
+            PQfinish(floor.conn);
+        }
+    } catch (const QmError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
