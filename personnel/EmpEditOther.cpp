@@ -110,7 +110,7 @@ void TEmpEditOtherFrm::FillForm(const REmployee &employee)
     m_employee = employee;
     REmployee &e = m_employee;
     for (int i = 0; i < 12; ++i)
-        edtStr[i]->setText(*textMember(e, i));
+        ShowLimited(edtStr[i], *textMember(e, i), TextLength);
     for (int i = 0; i < 3; ++i) {
         edtFloat[i]->SetAsVariant(*numberMember(e, i));
         edtDate[i]->SetAsDate(*dateMember(e, i));
@@ -121,6 +121,9 @@ void TEmpEditOtherFrm::FillForm(const REmployee &employee)
 
 bool TEmpEditOtherFrm::Save()
 {
+    for (int i = 0; i < 12; ++i)
+        if (!CheckLength(edtStr[i], lblStr[i]->text(), TextLength))
+            return false;
     REmployee employee = m_employee;
     for (int i = 0; i < 12; ++i)
         *textMember(employee, i) = edtStr[i]->text();

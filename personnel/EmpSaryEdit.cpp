@@ -82,16 +82,20 @@ TEmpSaryEditFrm::TEmpSaryEditFrm(QWidget *parent)
 void TEmpSaryEditFrm::FillForm(const REmployee &employee)
 {
     m_employee = employee;
-    edtBankId1->setText(employee.BankId);
-    edtGangchi1->setEditText(employee.Gangchi);
+    ShowLimited(edtBankId1, employee.BankId, AccountLength);
+    ShowLimited(edtGangchi1->lineEdit(), employee.Gangchi, GradeLength);
     edtGangchiBZ1->setEditText(numberText(employee.GangchiBZ));
-    edtJineng1->setEditText(employee.Jineng);
+    ShowLimited(edtJineng1->lineEdit(), employee.Jineng, GradeLength);
     edtJinengBZ1->setEditText(numberText(employee.JinengBZ));
     MarkUnchanged();
 }
 
 bool TEmpSaryEditFrm::Save()
 {
+    if (!CheckLength(edtBankId1, S("工资帐号"), AccountLength)
+        || !CheckLength(edtGangchi1->lineEdit(), S("岗次"), GradeLength)
+        || !CheckLength(edtJineng1->lineEdit(), S("技能"), GradeLength))
+        return false;
     REmployee employee = m_employee;
     employee.BankId = edtBankId1->text();
     employee.Gangchi = edtGangchi1->currentText();

@@ -4,7 +4,9 @@
 #include "Utils.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 TEntryDlg::TEntryDlg(QWidget *parent, TFormPosition position, const QString &closeQuestion)
     : TaDlgBase(parent, position)
@@ -66,4 +68,20 @@ bool TEntryDlg::Refuse(const QString &message, QWidget *control)
     if (control)
         control->setFocus();
     return false;
+}
+
+void TEntryDlg::ShowLimited(QLineEdit *box, const QString &text, int length)
+{
+    box->setMaxLength(std::max<int>(length, text.size()));
+    box->setText(text);
+}
+
+bool TEntryDlg::CheckLength(QLineEdit *box, const QString &caption, int length)
+{
+    const int typed = static_cast<int>(box->text().size());
+    if (typed <= length)
+        return true;
+    return Refuse(
+        QStringLiteral("%1不能超过 %2 个字, 现在有 %3 个字.").arg(caption).arg(length).arg(typed),
+        box);
 }

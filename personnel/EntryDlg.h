@@ -4,6 +4,7 @@
 
 #include <QVariantList>
 
+class QLineEdit;
 class QPushButton;
 
 // A dialog that edits one record: "确定" (Button1) saves and closes with OK,
@@ -38,6 +39,13 @@ protected:
     void MarkUnchanged();
     // A refused entry: the message, then the focus to control; returns false.
     bool Refuse(const QString &message, QWidget *control);
+
+    // A box of a column that holds length characters takes no more; a longer
+    // text stored before (SQLite keeps what PostgreSQL refuses) is shown
+    // whole rather than cut, and CheckLength refuses it with a message naming
+    // the box's caption, so no save ever shortens it unasked.
+    static void ShowLimited(QLineEdit *box, const QString &text, int length);
+    bool CheckLength(QLineEdit *box, const QString &caption, int length);
 
 private:
     QString m_closeQuestion;

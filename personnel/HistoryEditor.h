@@ -69,7 +69,7 @@ public:
             else if (b.memo)
                 b.memo->setPlainText(record.*(b.column->Text));
             else
-                b.edit->setText(record.*(b.column->Text));
+                ShowLimited(b.edit, record.*(b.column->Text), b.column->Size);
         }
         MarkUnchanged();
     }
@@ -95,6 +95,9 @@ public:
 protected:
     bool Save() override
     {
+        for (const Box &b : m_boxes)
+            if (b.edit && !CheckLength(b.edit, b.column->Caption, b.column->Size))
+                return false;
         R record = Collect();
         const QString why = m_spec.Check(record);
         if (!why.isEmpty())

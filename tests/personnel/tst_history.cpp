@@ -106,6 +106,7 @@ private slots:
     void periodEndBeforeItsStartIsRefused();
     void closingAChangedEditorAsks_data();
     void closingAChangedEditorAsks();
+    void textLongerThanItsColumnIsShownWholeAndRefused();
 
     void pageReadsItsEmployeeOnlyWhenShown();
     void pageAddsEditsAndDeletesThroughTheEditor();
@@ -310,6 +311,32 @@ void tst_History::closingAChangedEditorAsks()
         QVERIFY(!editor.isVisible());
         QVERIFY(m_prompter->shown().isEmpty());
     }
+}
+
+void tst_History::textLongerThanItsColumnIsShownWholeAndRefused()
+{
+    QFETCH_GLOBAL(QString, engine);
+    if (engine != QLatin1String("sqlite"))
+        QSKIP("only SQLite keeps a text longer than its column");
+    const QString longName = QString(35, QChar(0x540D));
+    TheDatabase->Execute(S("insert into relationship(Id, EmpId, Name) values (1, :E, :N)"),
+        {MakeParameter(S("E"), m_empId), MakeParameter(S("N"), longName)});
+    TRelationshipSet set;
+    set.Load(m_empId);
+    TRelationEditorFrm editor;
+    editor.FillForm(set.ReadRecord());
+    editor.OnSave = [&set](TRelationshipData &r) {
+        return set.PostRecord(r);
+    };
+    auto *name = editor.findChild<QLineEdit *>(S("edtCompellation1"));
+    QCOMPARE(name->text(), longName);
+    editor.Button1Click();
+    QVERIFY(editor.result() != QDialog::Accepted);
+    QCOMPARE(m_prompter->lastText(), S("\r\n姓名不能超过 30 个字, 现在有 35 个字.\t"));
+    QCOMPARE(rowOf(S("relationship"), 1)->FieldByName(S("Name"))->AsString(), longName);
+    name->setText(longName.left(30));
+    editor.Button1Click();
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
 }
 
 void tst_History::pageReadsItsEmployeeOnlyWhenShown()
