@@ -77,6 +77,7 @@ const char *const CaptionTable[][3] = {
     {"education", "School", "所在学校"},
     {"education", "Major", "学历"},
     {"education", "Attester", "证明人"},
+    {"empimages", "Subject", "图片名称"},
     {"department", "Code", "部门编码"},
     {"department", "Name", "部门名称"},
     {"department", "Manager", "联系人"},

@@ -1,5 +1,6 @@
 #include "EmpEditOther.h"
 
+#include "ColumnLimit.h"
 #include "Error.h"
 #include "FieldLabels.h"
 #include "Utils.h"
@@ -16,9 +17,6 @@ QString S(const char *text)
 {
     return QString::fromUtf8(text);
 }
-
-// The column length of S1...S12 (employee).
-const int TextLength = 50;
 
 QString captionOr(const QString &label, const QString &field)
 {
@@ -67,7 +65,7 @@ TEmpEditOtherFrm::TEmpEditOtherFrm(QWidget *parent)
         lblStr[i]->setObjectName(S("lblStr%1").arg(i + 1));
         edtStr[i] = new TqmEdit(this);
         edtStr[i]->setObjectName(S("edtStr%1").arg(i + 1));
-        edtStr[i]->setMaxLength(TextLength);
+        LimitToColumn(edtStr[i], S("employee"), S("S%1").arg(i + 1));
         place(index++, lblStr[i], edtStr[i]);
     }
     for (int i = 0; i < 3; ++i) {
@@ -110,7 +108,7 @@ void TEmpEditOtherFrm::FillForm(const REmployee &employee)
     m_employee = employee;
     REmployee &e = m_employee;
     for (int i = 0; i < 12; ++i)
-        ShowLimited(edtStr[i], *textMember(e, i), TextLength);
+        SetLimitedText(edtStr[i], *textMember(e, i));
     for (int i = 0; i < 3; ++i) {
         edtFloat[i]->SetAsVariant(*numberMember(e, i));
         edtDate[i]->SetAsDate(*dateMember(e, i));
@@ -122,7 +120,8 @@ void TEmpEditOtherFrm::FillForm(const REmployee &employee)
 bool TEmpEditOtherFrm::Save()
 {
     for (int i = 0; i < 12; ++i)
-        if (!CheckLength(edtStr[i], lblStr[i]->text(), TextLength))
+        if (!CheckColumn(edtStr[i], edtStr[i]->text(), S("employee"), S("S%1").arg(i + 1),
+                lblStr[i]->text()))
             return false;
     REmployee employee = m_employee;
     for (int i = 0; i < 12; ++i)

@@ -150,7 +150,8 @@ int TEmpImagesFra::indexOf(int id) const
 bool TEmpImagesFra::askTitle(QString &title) const
 {
     for (;;) {
-        if (!prompter().inputText(S("提示"), S("请输入图片名称"), title))
+        if (!prompter().inputText(
+                S("提示"), S("请输入图片名称"), title, TEmpimgSet::SubjectLength()))
             return false;
         title = title.trimmed();
         const QString why = TEmpimgSet::CheckSubject(title);
@@ -174,7 +175,10 @@ void TEmpImagesFra::AddClick()
         ShowInfo(why);
         return;
     }
-    QString title = QFileInfo(path).completeBaseName().left(TEmpimgSet::SubjectLength);
+    const int limit = TEmpimgSet::SubjectLength();
+    QString title = QFileInfo(path).completeBaseName();
+    if (limit > 0)
+        title = title.left(limit);
     if (!askTitle(title))
         return;
     image.EmpId = m_empId;

@@ -1,5 +1,6 @@
 #include "EmpSaryEdit.h"
 
+#include "ColumnLimit.h"
 #include "PickListCombo.h"
 #include "Utils.h"
 #include "qmCtrls.h"
@@ -15,16 +16,18 @@ QString S(const char *text)
     return QString::fromUtf8(text);
 }
 
-// The texts' column lengths (empjoin), so PostgreSQL never refuses them.
-const int AccountLength = 50;
-const int GradeLength = 50;
+// The account data are kept with the joining record.
+const char *const Table = "empjoin";
 
-TPickListComboBox *gradeBox(QWidget *owner, const char *name, int pickList)
+// A combo offering pick list pickList; one for a text column takes at most
+// what the column holds (the wage standards are numbers).
+TPickListComboBox *gradeBox(QWidget *owner, const char *name, int pickList, const char *column)
 {
     auto *box = new TPickListComboBox(owner);
     box->setObjectName(QLatin1String(name));
     box->SetListIndex(pickList);
-    box->lineEdit()->setMaxLength(GradeLength);
+    if (column)
+        LimitToColumn(box, S(Table), S(column));
     box->setMinimumWidth(200);
     return box;
 }
@@ -63,11 +66,11 @@ TEmpSaryEditFrm::TEmpSaryEditFrm(QWidget *parent)
     setWindowTitle(S("修改"));
     edtBankId1 = new TqmEdit(this);
     edtBankId1->setObjectName(S("edtBankId1"));
-    edtBankId1->setMaxLength(AccountLength);
-    edtGangchi1 = gradeBox(this, "edtGangchi1", 25);
-    edtGangchiBZ1 = gradeBox(this, "edtGangchiBZ1", 26);
-    edtJineng1 = gradeBox(this, "edtJineng1", 27);
-    edtJinengBZ1 = gradeBox(this, "edtJinengBZ1", 28);
+    LimitToColumn(edtBankId1, S(Table), S("BankId"));
+    edtGangchi1 = gradeBox(this, "edtGangchi1", 25, "Gangchi");
+    edtGangchiBZ1 = gradeBox(this, "edtGangchiBZ1", 26, nullptr);
+    edtJineng1 = gradeBox(this, "edtJineng1", 27, "Jineng");
+    edtJinengBZ1 = gradeBox(this, "edtJinengBZ1", 28, nullptr);
     auto *form = new QFormLayout(ClientArea());
     form->setContentsMargins(0, 0, 0, 0);
     form->addRow(S("工资帐号"), edtBankId1);
@@ -82,19 +85,19 @@ TEmpSaryEditFrm::TEmpSaryEditFrm(QWidget *parent)
 void TEmpSaryEditFrm::FillForm(const REmployee &employee)
 {
     m_employee = employee;
-    ShowLimited(edtBankId1, employee.BankId, AccountLength);
-    ShowLimited(edtGangchi1->lineEdit(), employee.Gangchi, GradeLength);
+    SetLimitedText(edtBankId1, employee.BankId);
+    SetLimitedText(edtGangchi1, employee.Gangchi);
     edtGangchiBZ1->setEditText(numberText(employee.GangchiBZ));
-    ShowLimited(edtJineng1->lineEdit(), employee.Jineng, GradeLength);
+    SetLimitedText(edtJineng1, employee.Jineng);
     edtJinengBZ1->setEditText(numberText(employee.JinengBZ));
     MarkUnchanged();
 }
 
 bool TEmpSaryEditFrm::Save()
 {
-    if (!CheckLength(edtBankId1, S("工资帐号"), AccountLength)
-        || !CheckLength(edtGangchi1->lineEdit(), S("岗次"), GradeLength)
-        || !CheckLength(edtJineng1->lineEdit(), S("技能"), GradeLength))
+    if (!CheckColumn(edtBankId1, edtBankId1->text(), S(Table), S("BankId"), S("工资帐号"))
+        || !CheckColumn(edtGangchi1, edtGangchi1->currentText(), S(Table), S("Gangchi"), S("岗次"))
+        || !CheckColumn(edtJineng1, edtJineng1->currentText(), S(Table), S("Jineng"), S("技能")))
         return false;
     REmployee employee = m_employee;
     employee.BankId = edtBankId1->text();

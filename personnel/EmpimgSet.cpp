@@ -1,5 +1,6 @@
 #include "EmpimgSet.h"
 
+#include "ColumnInfo.h"
 #include "EntitySet.h"
 #include "Error.h"
 
@@ -57,6 +58,11 @@ bool store(REmpimg &image)
 
 } // namespace
 
+int TEmpimgSet::SubjectLength()
+{
+    return ColumnInfo::Length(S("empimages"), S("Subject"));
+}
+
 const QString TEmpimgSet::UnknownFormatText = S("未知的图片格式!");
 
 TEmpimgSet::TEmpimgSet()
@@ -64,7 +70,7 @@ TEmpimgSet::TEmpimgSet()
     AddField(FieldKind::Integer, S("Id"), -1, true, S("Id"));
     AddField(FieldKind::Integer, S("EmpId"), -1, true, S("EmpId"));
     AddField(FieldKind::WideString, S("Ext"), -1, true, S("Ext"));
-    AddField(FieldKind::WideString, S("Subject"), SubjectLength, true, S("Subject"));
+    AddField(FieldKind::WideString, S("Subject"), -1, true, S("Subject"));
     AddField(FieldKind::Blob, S("Photo"), -1, true, S("Photo"));
 }
 
@@ -121,10 +127,11 @@ QString TEmpimgSet::CheckSubject(const QString &subject)
 {
     if (subject.trimmed().isEmpty())
         return S("图片名称不能为空.");
-    if (subject.size() > SubjectLength)
-        return S("图片名称不能超过 %1 个字, 现在有 %2 个字.")
-            .arg(SubjectLength)
-            .arg(subject.size());
+    try {
+        ColumnInfo::Check(S("empimages"), S("Subject"), subject);
+    } catch (const QmError &e) {
+        return e.message();
+    }
     return QString();
 }
 

@@ -29,8 +29,8 @@ class TEmpimgSet : public TQuerySet
 public:
     // What a picture that cannot be decoded shows in its place.
     static const QString UnknownFormatText;
-    // The longest title the column takes.
-    static constexpr int SubjectLength = 30;
+    // The longest title the connected database's column takes (0: any).
+    static int SubjectLength();
 
     TEmpimgSet();
 

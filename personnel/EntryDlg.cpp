@@ -1,12 +1,12 @@
 #include "EntryDlg.h"
 
+#include "ColumnInfo.h"
+#include "Error.h"
 #include "Pub.h"
 #include "Utils.h"
 
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
 
 TEntryDlg::TEntryDlg(QWidget *parent, TFormPosition position, const QString &closeQuestion)
     : TaDlgBase(parent, position)
@@ -70,18 +70,13 @@ bool TEntryDlg::Refuse(const QString &message, QWidget *control)
     return false;
 }
 
-void TEntryDlg::ShowLimited(QLineEdit *box, const QString &text, int length)
+bool TEntryDlg::CheckColumn(QWidget *box, const QString &text, const QString &table,
+    const QString &column, const QString &caption)
 {
-    box->setMaxLength(std::max<int>(length, text.size()));
-    box->setText(text);
-}
-
-bool TEntryDlg::CheckLength(QLineEdit *box, const QString &caption, int length)
-{
-    const int typed = static_cast<int>(box->text().size());
-    if (typed <= length)
-        return true;
-    return Refuse(
-        QStringLiteral("%1不能超过 %2 个字, 现在有 %3 个字.").arg(caption).arg(length).arg(typed),
-        box);
+    try {
+        ColumnInfo::Check(table, column, text, caption);
+    } catch (const QmError &e) {
+        return Refuse(e.message(), box);
+    }
+    return true;
 }

@@ -4,7 +4,6 @@
 
 #include <QVariantList>
 
-class QLineEdit;
 class QPushButton;
 
 // A dialog that edits one record: "确定" (Button1) saves and closes with OK,
@@ -40,12 +39,11 @@ protected:
     // A refused entry: the message, then the focus to control; returns false.
     bool Refuse(const QString &message, QWidget *control);
 
-    // A box of a column that holds length characters takes no more; a longer
-    // text stored before (SQLite keeps what PostgreSQL refuses) is shown
-    // whole rather than cut, and CheckLength refuses it with a message naming
-    // the box's caption, so no save ever shortens it unasked.
-    static void ShowLimited(QLineEdit *box, const QString &text, int length);
-    bool CheckLength(QLineEdit *box, const QString &caption, int length);
+    // A text longer than table.column holds (one stored before, shown whole
+    // by SetLimitedText) is refused with a message naming caption, and the
+    // focus goes to box: no save ever shortens it unasked.
+    bool CheckColumn(QWidget *box, const QString &text, const QString &table, const QString &column,
+        const QString &caption);
 
 private:
     QString m_closeQuestion;

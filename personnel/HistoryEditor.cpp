@@ -20,12 +20,12 @@ THistoryEditorBase::THistoryEditorBase(const THistoryInfo &info, QWidget *parent
         layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-TqmEdit *THistoryEditorBase::AddText(const QString &name, const QString &caption, int size)
+TqmEdit *THistoryEditorBase::AddText(
+    const QString &name, const QString &caption, const QString &table, const QString &column)
 {
     auto *edit = new TqmEdit(this);
     edit->setObjectName(name);
-    // The column's length, so PostgreSQL never refuses what was typed.
-    edit->setMaxLength(size);
+    LimitToColumn(edit, table, column);
     edit->setMinimumWidth(280);
     m_form->addRow(caption, edit);
     return edit;

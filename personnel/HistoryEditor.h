@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColumnLimit.h"
 #include "EntryDlg.h"
 #include "HistorySet.h"
 #include "Utils.h"
@@ -21,9 +22,11 @@ public:
 
 protected:
     QFormLayout *Form() const { return m_form; }
-    // The box of one column: a one-line edit taking at most size characters,
-    // a date picker whose check box says "no date", or a memo.
-    TqmEdit *AddText(const QString &name, const QString &caption, int size);
+    // The box of one column: a one-line edit taking at most what
+    // table.column holds, a date picker whose check box says "no date", or a
+    // memo.
+    TqmEdit *AddText(
+        const QString &name, const QString &caption, const QString &table, const QString &column);
     TqmDateTimePicker *AddDate(const QString &name, const QString &caption);
     TqmMemo *AddMemo(const QString &name, const QString &caption);
 
@@ -51,7 +54,7 @@ public:
             else if (c.IsMemo())
                 box.memo = AddMemo(c.Control, c.Caption);
             else
-                box.edit = AddText(c.Control, c.Caption, c.Size);
+                box.edit = AddText(c.Control, c.Caption, spec.Writes.table, c.Name);
             m_boxes.push_back(box);
         }
         MarkUnchanged();
@@ -69,7 +72,7 @@ public:
             else if (b.memo)
                 b.memo->setPlainText(record.*(b.column->Text));
             else
-                ShowLimited(b.edit, record.*(b.column->Text), b.column->Size);
+                SetLimitedText(b.edit, record.*(b.column->Text));
         }
         MarkUnchanged();
     }
@@ -96,7 +99,9 @@ protected:
     bool Save() override
     {
         for (const Box &b : m_boxes)
-            if (b.edit && !CheckLength(b.edit, b.column->Caption, b.column->Size))
+            if (b.edit
+                && !CheckColumn(
+                    b.edit, b.edit->text(), m_spec.Writes.table, b.column->Name, b.column->Caption))
                 return false;
         R record = Collect();
         const QString why = m_spec.Check(record);

@@ -298,8 +298,9 @@ void tst_Attachments::titlesAreCheckedBeforeStoring_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("refusal");
     QTest::newRow("empty") << S("   ") << S("\r\n图片名称不能为空.\t");
-    QTest::newRow("one too long") << QString(31, QChar(0x8BC1))
-                                  << S("\r\n图片名称不能超过 30 个字, 现在有 31 个字.\t");
+    QTest::newRow("one too long") << QString(31,
+        QChar(
+            0x8BC1)) << S("\r\n“图片名称”最多只能填写 30 个字(现在是 31 个字), 请删减后再保存.\t");
     QTest::newRow("as long as the column") << QString(30, QChar(0x8BC1)) << QString();
 }
 
@@ -312,6 +313,8 @@ void tst_Attachments::titlesAreCheckedBeforeStoring()
     // A refused title is asked again; no second answer cancels.
     m_prompter->answerInput(title);
     page.btnAdd1->click();
+    // The title box itself takes no more than the column holds.
+    QCOMPARE(m_prompter->inputLimits().first(), 30);
     if (refusal.isEmpty()) {
         QCOMPARE(imageCount(), 1);
         QCOMPARE(scalar(S("select Subject from empimages")).toString(), title);

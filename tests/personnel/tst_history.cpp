@@ -319,7 +319,9 @@ void tst_History::textLongerThanItsColumnIsShownWholeAndRefused()
     if (engine != QLatin1String("sqlite"))
         QSKIP("only SQLite keeps a text longer than its column");
     const QString longName = QString(35, QChar(0x540D));
-    TheDatabase->Execute(S("insert into relationship(Id, EmpId, Name) values (1, :E, :N)"),
+    // As an older program or a tool could have stored it: an expression
+    // passes the statement layer's length check, which looks at plain values.
+    TheDatabase->Execute(S("insert into relationship(Id, EmpId, Name) values (1, :E, :N || '')"),
         {MakeParameter(S("E"), m_empId), MakeParameter(S("N"), longName)});
     TRelationshipSet set;
     set.Load(m_empId);
@@ -332,7 +334,8 @@ void tst_History::textLongerThanItsColumnIsShownWholeAndRefused()
     QCOMPARE(name->text(), longName);
     editor.Button1Click();
     QVERIFY(editor.result() != QDialog::Accepted);
-    QCOMPARE(m_prompter->lastText(), S("\r\n姓名不能超过 30 个字, 现在有 35 个字.\t"));
+    QCOMPARE(m_prompter->lastText(),
+        S("\r\n“姓名”最多只能填写 30 个字(现在是 35 个字), 请删减后再保存.\t"));
     QCOMPARE(rowOf(S("relationship"), 1)->FieldByName(S("Name"))->AsString(), longName);
     name->setText(longName.left(30));
     editor.Button1Click();
