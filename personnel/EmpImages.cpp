@@ -166,7 +166,7 @@ void TEmpImagesFra::AddClick()
     TheOperator->CheckRight(ModifyRight);
     if (m_empId <= 0)
         return;
-    const QString path = fileChooser().openFile(S("添加图片"), QString(), TPicture::FileFilters());
+    const QString path = fileChooser().openFile(S("添加图片"), TPicture::FileFilters(), QString());
     if (path.isEmpty())
         return;
     REmpimg image;

@@ -175,7 +175,7 @@ void TImageDlgFrm::refresh()
 
 void TImageDlgFrm::LoadClick()
 {
-    const QString path = fileChooser().openFile(S("载入图片"), QString(), TPicture::FileFilters());
+    const QString path = fileChooser().openFile(S("载入图片"), TPicture::FileFilters(), QString());
     if (path.isEmpty())
         return;
     TPicture loaded;
@@ -195,8 +195,9 @@ void TImageDlgFrm::SaveClick()
     if (m_picture.IsEmpty())
         return;
     const QString ext = m_picture.Ext().isEmpty() ? m_ext : m_picture.Ext();
-    const QString chosen = fileChooser().saveFile(
-        S("输出图片"), S("图片") + ext, {S("图片文件 (*%1)").arg(ext), S("所有文件 (*)")});
+    const QString chosen
+        = fileChooser().saveFile(S("输出图片"), S("图片文件 (*%1);;所有文件 (*)").arg(ext),
+            ext.mid(ext.startsWith(QLatin1Char('.')) ? 1 : 0), S("图片") + ext);
     if (chosen.isEmpty())
         return;
     // The bytes keep their format, so the file must be named for it.

@@ -102,13 +102,13 @@ QString TPicture::WithExt(const QString &path, const QString &ext)
     return path + ext;
 }
 
-QStringList TPicture::FileFilters()
+QString TPicture::FileFilters()
 {
     // Both letter cases: the file dialogs match names case-sensitively here,
     // and scanners often write "SCAN0001.JPG".
-    return {QStringLiteral("图片文件 (*.jpg *.jpeg *.png *.bmp *.gif *.ico *.JPG *.JPEG *.PNG "
-                           "*.BMP *.GIF *.ICO)"),
-        QStringLiteral("JPEG 图片 (*.jpg *.jpeg *.JPG *.JPEG)"), QStringLiteral("所有文件 (*)")};
+    return QStringLiteral(
+        "图片文件 (*.jpg *.jpeg *.png *.bmp *.gif *.ico *.JPG *.JPEG *.PNG "
+        "*.BMP *.GIF *.ICO);;JPEG 图片 (*.jpg *.jpeg *.JPG *.JPEG);;所有文件 (*)");
 }
 
 QString TPicture::SizeText(qint64 bytes)

@@ -43,7 +43,7 @@ public:
     // extension is replaced, anything else kept and ext appended.
     static QString WithExt(const QString &path, const QString &ext);
     // The file dialog filters of the picture files the program reads.
-    static QStringList FileFilters();
+    static QString FileFilters();
     // "3.4 MB", "820 KB": a file size as people read it.
     static QString SizeText(qint64 bytes);
 

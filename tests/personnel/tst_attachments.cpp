@@ -191,7 +191,7 @@ void tst_Attachments::addedPicturesComeBackByteForByte()
     m_prompter->answerInput(S("证件"));
     page.btnAdd1->click();
     QVERIFY2(m_prompter->shown().size() == 1, qPrintable(m_prompter->texts().join(S(" | "))));
-    QVERIFY(m_chooser->requests().first().filters.first().contains(S("*.JPG")));
+    QVERIFY(m_chooser->asked().first().filter.contains(S("*.JPG")));
 
     QCOMPARE(page.Images().size(), 1);
     const REmpimg added = page.Images().first();
