@@ -1,5 +1,6 @@
 #include "EmployeeSet.h"
 
+#include "DepartmentSet.h"
 #include "EmployeeWhere.h"
 #include "EntitySet.h"
 #include "Error.h"
@@ -85,6 +86,7 @@ const TRecordLayout<REmployee> &employeeLayout()
             .text(S("JoinDeptId"), &REmployee::JoinDeptId)
             .text(S("JoinDuty"), &REmployee::JoinDuty)
             .text(S("Joinmarks"), &REmployee::Joinmarks)
+            .text(S("Jointype"), &REmployee::Jointype)
             .text(S("Gangchi"), &REmployee::Gangchi)
             .text(S("Jineng"), &REmployee::Jineng);
         return l;
@@ -273,6 +275,7 @@ TEmployeeSet::TEmployeeSet()
     add(W, "JoinDeptId", 50, QString(), false);
     add(W, "JoinDuty", 50, QString(), false);
     add(FieldKind::Memo, "Joinmarks", -1, QString(), false);
+    add(W, "Jointype", 20, QString(), false);
 }
 
 REmployee TEmployeeSet::ReadEmployee() const
@@ -319,7 +322,7 @@ REmployees TEmployeeSet::ReadEmployees() const
     trial.TryJob = text("TryJob");
     trial.TryDate1 = date("TryDate1");
     trial.TryDate2 = date("TryDate2");
-    trial.TryWage = q.FieldByName(S("TryWage"))->AsFloat();
+    trial.TryWage = numberOf(q.FieldByName(S("TryWage")));
     trial.TryPlan = text("TryPlan");
     trial.TestDate = date("TestDate");
     trial.Testman = text("Testman");
@@ -446,6 +449,7 @@ bool TEmployeeSet::SaveJoinFullAndSync(const REmpjoin &join)
         set("JoinDeptId", join.JoinDeptId);
         set("JoinDuty", join.JoinDuty.trimmed());
         set("Joinmarks", join.Joinmarks);
+        set("Jointype", join.Jointype);
         set("DutyDeptId", nullIfEmpty(join.DutyDeptId));
         set("DutyDeptName", deptName);
         set("DutyName", join.DutyName.trimmed());
@@ -669,6 +673,9 @@ REmpjoin JoinRecordOf(const REmployee &employee)
     join.JoinDeptName = employee.JoinDeptName;
     join.JoinDuty = employee.JoinDuty;
     join.Joinmarks = employee.Joinmarks;
+    join.Jointype = employee.Jointype;
+    if (join.JoinDeptName.isEmpty() && !join.JoinDeptId.isEmpty() && TheDepartments)
+        join.JoinDeptName = TheDepartments->NameOf(join.JoinDeptId);
     join.DutyDeptId = employee.DutyDeptId;
     join.DutyName = employee.DutyName;
     join.Gangchi = employee.Gangchi;

@@ -65,6 +65,8 @@ struct REmployee
     QString JoinDeptName;
     QString JoinDuty;
     QString Joinmarks;
+    // How the employee came: "入职" or what recruitment recorded.
+    QString Jointype;
     QString Gangchi;
     QString Jineng;
     QVariant GangchiBZ;
@@ -97,7 +99,10 @@ struct REmpjoin
 };
 
 // The whole joining row of an employee record, for SaveJoinFull: building the
-// record from the employee keeps the columns the joining editor does not show.
+// record from the employee keeps the columns the joining editor does not show
+// (the kind of joining, the accounts, the present post and the grades). The
+// joining department's name comes from the department tree when the record
+// has none.
 REmpjoin JoinRecordOf(const REmployee &employee);
 
 // A dismissal (one empjout row). Id is 0 until it is stored.
@@ -138,7 +143,8 @@ struct REmpTrial
     QString TryJob;
     QVariant TryDate1;
     QVariant TryDate2;
-    double TryWage = 0;
+    // Null when no wage was given.
+    QVariant TryWage;
     QString TryPlan;
     QVariant TestDate;
     QString Testman;

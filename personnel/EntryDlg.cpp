@@ -80,3 +80,10 @@ bool TEntryDlg::CheckColumn(QWidget *box, const QString &text, const QString &ta
     }
     return true;
 }
+
+bool TEntryDlg::ShowFailure(const QString &text)
+{
+    prompter().message(MessageKind::Error, messageCaption(MessageKind::Error),
+        QStringLiteral("\r") + text + QStringLiteral("\t"), MessageButton::Ok, MessageButton::Ok);
+    return false;
+}

@@ -38,6 +38,9 @@ protected:
     void MarkUnchanged();
     // A refused entry: the message, then the focus to control; returns false.
     bool Refuse(const QString &message, QWidget *control);
+    // A store that changed nothing: "\r" + text + "\t" in an error box;
+    // returns false.
+    static bool ShowFailure(const QString &text);
 
     // A text longer than table.column holds (one stored before, shown whole
     // by SetLimitedText) is refused with a message naming caption, and the

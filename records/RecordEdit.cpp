@@ -166,6 +166,10 @@ bool TRecordEditFrm::Reject(const QString &message, QWidget *control)
 void TRecordEditFrm::NewAction1Execute()
 {
     CheckModuleRight(m_info.NewRight);
+    if (!PicksEmployee()) {
+        StartNew(REmployee());
+        return;
+    }
     PickEmployee(
         CurrentEmpId(),
         [this](const REmployee &employee) {

@@ -83,6 +83,8 @@ protected:
     virtual bool RefreshCurrent() = 0;
     virtual bool EditsPending() const = 0;
     virtual void PrintCurrent() = 0;
+    // Whether " 新建 " asks for the employee first (not for a catalogue).
+    virtual bool PicksEmployee() const = 0;
 
     // The forms the module's controls go into.
     QFormLayout *ViewForm() const { return m_viewForm; }
@@ -233,6 +235,7 @@ protected:
     }
 
     void PrintCurrent() override { m_spec.PrintRecord(m_record.Id); }
+    bool PicksEmployee() const override { return THasEmployee<R>::value; }
 
     bool EditsPending() const override
     {

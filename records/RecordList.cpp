@@ -298,6 +298,10 @@ void TRecordListFrm::FilterByCode(const QString &code)
 void TRecordListFrm::NewAction1Execute()
 {
     CheckModuleRight(m_info.NewRight);
+    if (!PicksEmployee()) {
+        OpenNewFor(REmployee());
+        return;
+    }
     PickEmployee(
         0,
         [this](const REmployee &employee) {

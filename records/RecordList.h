@@ -75,6 +75,8 @@ protected:
     virtual bool DeleteCurrentRow() = 0;
     virtual void OpenNewFor(const REmployee &employee) = 0;
     virtual void OpenCurrent() = 0;
+    // Whether "新建" asks for the employee first (not for a catalogue).
+    virtual bool PicksEmployee() const = 0;
 
     // Builds the find panel, grid, tool bar and menus, then runs the first
     // query (unless the module's window does it later). Called by the
@@ -140,6 +142,7 @@ protected:
     QString KeyField() const override { return m_set->Spec().KeyField(); }
     int LoadRows() override { return m_set->Load(*m_where); }
     bool DeleteCurrentRow() override { return m_set->DeleteCurrent(); }
+    bool PicksEmployee() const override { return THasEmployee<R>::value; }
 
     void OpenNewFor(const REmployee &employee) override
     {
