@@ -145,11 +145,10 @@ bool TDisbackEditFrm::Save()
     d.Dismarks = Memo3->toPlainText();
     d.Disman = ComboBox2->currentText().trimmed();
     if (d.Distype.isEmpty())
-        return Refuse(S("\r离职原因必须填写\t"), ComboBox1);
+        return Refuse(S("离职原因必须填写"), ComboBox1);
     const QDateTime joined = QmText::ToDateTime(d.OutDutyDate);
     if (joined.isValid() && QmText::ToDateTime(d.Disdate).date() < joined.date())
-        return Refuse(
-            S("\r离职日期不能早于入职日期(%1)\t").arg(joined.toString(QmText::DateFormat)),
+        return Refuse(S("离职日期不能早于入职日期(%1)").arg(joined.toString(QmText::DateFormat)),
             DateTimePicker1);
     const bool stored = OnSave ? OnSave(d) : TEmpjoutSet::SaveDismissal(d);
     if (!stored)

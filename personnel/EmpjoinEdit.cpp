@@ -1,5 +1,6 @@
 #include "EmpjoinEdit.h"
 
+#include "DepartmentSet.h"
 #include "DeptEdit.h"
 #include "FieldLabels.h"
 #include "PickListCombo.h"
@@ -114,13 +115,15 @@ void TEmpjoinEditFrm::ShowJoin(const REmpjoin &join)
             ? QVariant(QDateTime(QDate::currentDate(), QTime(0, 0)))
             : join.JoinDate);
     showText(edtEmploytype1, join.EmployType);
+    // A code the tree does not know (yet) is kept, shown as itself.
     RDepartment department;
     department.Code = join.JoinDeptId;
     department.Name = join.JoinDeptName;
-    if (!join.JoinDeptId.isEmpty() && join.JoinDeptName.isEmpty())
-        edtDept1->SetCode(join.JoinDeptId);
-    else
-        edtDept1->SetDepartment(department);
+    if (department.Name.isEmpty() && TheDepartments)
+        department.Name = TheDepartments->NameOf(join.JoinDeptId);
+    if (department.Name.isEmpty())
+        department.Name = join.JoinDeptId;
+    edtDept1->SetDepartment(department);
     showText(edtDuty1, join.JoinDuty);
     showText(edtComeFrom1, join.ComeFrom);
     edtJoinmarks1->setPlainText(join.Joinmarks);
@@ -146,16 +149,16 @@ bool TEmpjoinEditFrm::Save()
         join.DutyName = join.JoinDuty;
     }
     if (join.EmployType.isEmpty())
-        return Refuse(S("\r聘用方式必须填写\t"), edtEmploytype1);
+        return Refuse(S("聘用方式必须填写"), edtEmploytype1);
     if (join.JoinDeptId.isEmpty())
-        return Refuse(S("\r聘用部门必须填写\t"), Button6);
+        return Refuse(S("聘用部门必须填写"), Button6);
     if (join.JoinDuty.isEmpty())
-        return Refuse(S("\r聘用职务必须填写\t"), edtDuty1);
+        return Refuse(S("聘用职务必须填写"), edtDuty1);
     const bool stored = OnSave ? OnSave(join) : TEmployeeSet::SaveJoinFull(join);
     if (!stored)
         return ShowFailure(S("保存失败, 记录不存在或被删除"));
     m_record = join;
-    ShowInfo(S("\r操作成功, %1的入职信息已保存.\t").arg(join.EmpName));
+    ShowInfo(S("操作成功, %1的入职信息已保存.").arg(join.EmpName));
     return true;
 }
 

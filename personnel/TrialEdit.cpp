@@ -149,9 +149,9 @@ bool TTrialEditFrm::Save()
     trial.Testman = ComboBox1->currentText().trimmed();
     trial.TryResult = Memo4->toPlainText();
     if (trial.EmpId <= 0)
-        return Refuse(S("\r试用职工必须选择\t"), nullptr);
+        return Refuse(S("试用职工必须选择"), nullptr);
     if (QmText::ToDateTime(trial.TryDate2).date() < QmText::ToDateTime(trial.TryDate1).date())
-        return Refuse(S("\r试用截止日期不能早于试用日期\t"), DateTimePicker2);
+        return Refuse(S("试用截止日期不能早于试用日期"), DateTimePicker2);
     const bool stored = OnSave ? OnSave(trial) : TTrialSet::SaveProbation(trial);
     if (!stored)
         return ShowFailure(S("保存失败, 记录不存在或被删除"));
