@@ -37,8 +37,8 @@ const std::vector<TMainActionSpec> &MainActionTable()
         {&T::RefreshAction1, "RefreshAction1", "刷新", -1, R::Always, &T::RefreshAction1Execute,
             nullptr},
         {&T::ExitAction1, "ExitAction1", " 退出 ", -1, R::Always, &T::ExitAction1Execute, nullptr},
-        {&T::JoutAction1, "JoutAction1", "离职", -1, R::RowNotDismissed, nullptr,
-            "the dismissal editor for the current employee"},
+        {&T::JoutAction1, "JoutAction1", "离职", -1, R::RowNotDismissed, &T::JoutAction1Execute,
+            nullptr},
         {&T::PostmoveAction1, "PostmoveAction1", "调职", -1, R::RowCurrent,
             &T::PostmoveAction1Execute, nullptr},
         {&T::VocationAction1, "VocationAction1", "休假", -1, R::RowCurrent,
@@ -84,6 +84,8 @@ const std::vector<TMainActionSpec> &MainActionTable()
             &T::PostmoveListAction1Execute, nullptr},
         {&T::VocationListAction1, "VocationListAction1", "休假记录", -1, R::Always,
             &T::VocationListAction1Execute, nullptr},
+        {&T::ZpjobListAction1, "ZpjobListAction1", "招聘项目", -1, R::Always,
+            &T::ZpjobListAction1Execute, nullptr},
         // 工具
         {&T::NotepadAction1, "NotepadAction1", "记事本", -1, R::Always, &T::NotepadAction1Execute,
             nullptr},
@@ -362,6 +364,8 @@ void Tmain1Frm::createMenus()
 
     QueryMenu1 = menu("查询(&I)", "QueryMenu1");
     QueryMenu1->addActions({PostmoveListAction1, VocationListAction1});
+    QueryMenu1->addSeparator();
+    QueryMenu1->addAction(ZpjobListAction1);
 
     CountMenu1 = menu("统计(&J)", "CountMenu1");
     CountMenu1->addAction(CountAction1);

@@ -1,9 +1,11 @@
 #include "main1.h"
 
 #include "DeptPick.h"
+#include "DisbackEdit.h"
 #include "EmpFind.h"
 #include "EmpLabelOptionU.h"
 #include "EmployeeBatch.h"
+#include "EmpjoutSet.h"
 #include "EmployeeSet.h"
 #include "EmployeeWhere.h"
 #include "Facade.h"
@@ -24,6 +26,7 @@
 #include "Utils.h"
 #include "VacationEditor.h"
 #include "VacationList.h"
+#include "ZpjobList.h"
 #include "about.h"
 #include "qmProj.h"
 #include "qmRep.h"
@@ -455,6 +458,28 @@ void Tmain1Frm::PostmoveListAction1Execute()
 void Tmain1Frm::VocationListAction1Execute()
 {
     openListForCurrent<TVacationListFrm>(this, *m_set);
+}
+
+void Tmain1Frm::ZpjobListAction1Execute()
+{
+    (new TZpjobListFrm(this))->show();
+}
+
+void Tmain1Frm::JoutAction1Execute()
+{
+    if (!m_set->Active() || m_set->Query()->IsEmpty())
+        return;
+    const REmployee employee = m_set->ReadEmployee();
+    if (employee.JoutId > 0)
+        return;
+    const bool stored = EditNewDismissal(
+        employee,
+        [this](REmpjout &dismissal) {
+            return m_set->SaveDismissalAndSync(dismissal, TEmpjoutSet::SaveDismissal);
+        },
+        this);
+    if (stored)
+        RefreshReminders();
 }
 
 void Tmain1Frm::showPresentPost(int empId)

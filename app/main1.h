@@ -199,6 +199,7 @@ public:
     QAction *SearchBarAction1;
     QAction *PostmoveListAction1;
     QAction *VocationListAction1;
+    QAction *ZpjobListAction1;
     QAction *NotepadAction1;
     QAction *CalcAction1;
     QAction *HelpFileAction1;
@@ -220,6 +221,8 @@ public:
     void VocationAction1Execute();
     void PostmoveListAction1Execute();
     void VocationListAction1Execute();
+    void ZpjobListAction1Execute();
+    void JoutAction1Execute();
     void RefreshAction1Execute();
     void PrintAction1Execute();
     // The statistics window over the list as it stands.

@@ -1,5 +1,6 @@
 #include "Configer.h"
 #include "DepartmentSet.h"
+#include "DisbackEdit.h"
 #include "EmpFind.h"
 #include "EmpLabelOptionU.h"
 #include "EmployeeSet.h"
@@ -10,6 +11,7 @@
 #include "Login.h"
 #include "MainActions.h"
 #include "Operator.h"
+#include "PickListCombo.h"
 #include "PostmoveList.h"
 #include "Reporter.h"
 #include "Sort.h"
@@ -68,6 +70,7 @@ private slots:
     void advancedSearchShowsItsResult();
 
     void actionsFollowTheCurrentRow();
+    void dismissalFromTheListFollowsInTheRow();
     void actionsWithoutTheirWindowStayDisabled();
     void printOpensTheRosterTemplates();
     void countRowListsItsPeople();
@@ -684,6 +687,39 @@ void tst_MainWindow::actionsFollowTheCurrentRow()
     QVERIFY(!w->OpenAction1->isEnabled());
 }
 
+void tst_MainWindow::dismissalFromTheListFollowsInTheRow()
+{
+    addStaff();
+    auto w = window();
+    QVERIFY(moveTo(*w, QStringLiteral("张三")));
+    const auto count = [&w] {
+        return w->ReminderNode(TReminder::DismissedThisMonth)->text(0).split(u' ').value(1).toInt();
+    };
+    const int before = count();
+
+    // Cancelled: nothing is stored.
+    SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
+    w->JoutAction1->trigger();
+    QCOMPARE(TheDatabase->ExecSQL(QStringLiteral("update empjout set Id=Id where EmpId=1")), 0);
+
+    QString shownDept;
+    SetModalRunner([&shownDept](QDialog &dialog) {
+        auto &editor = static_cast<TDisbackEditFrm &>(dialog);
+        shownDept = editor.edtDept1->text();
+        editor.ComboBox1->setEditText(QStringLiteral("辞职"));
+        editor.Button1->click();
+        return dialog.result();
+    });
+    w->JoutAction1->trigger();
+    QCOMPARE(shownDept, QStringLiteral("销售部"));
+    QVERIFY(moveTo(*w, QStringLiteral("张三")));
+    const TDataSet &row = *w->EmployeeSet()->Query();
+    QCOMPARE(row.FieldByName(QStringLiteral("DisDate"))->AsDateTime().date(), today());
+    QCOMPARE(row.FieldByName(QStringLiteral("DisType"))->AsString(), QStringLiteral("辞职"));
+    QVERIFY(!w->JoutAction1->isEnabled());
+    QCOMPARE(count(), before + 1);
+}
+
 void tst_MainWindow::actionsWithoutTheirWindowStayDisabled()
 {
     addStaff();
@@ -701,8 +737,8 @@ void tst_MainWindow::actionsWithoutTheirWindowStayDisabled()
         }
     }
     QCOMPARE(waiting,
-        (QStringList{"NewAction1", "OpenAction1", "LoadAction1", "JoutAction1", "RewardAction1",
-            "TestAction1", "TrainAction1", "OptionEditAction1", "ClearDataAction1", "BackupAction1",
+        (QStringList{"NewAction1", "OpenAction1", "LoadAction1", "RewardAction1", "TestAction1",
+            "TrainAction1", "OptionEditAction1", "ClearDataAction1", "BackupAction1",
             "UpgradeAction1", "TipsAction1"}));
 
     // Import tests its right before its handler runs.
