@@ -472,6 +472,8 @@ void Tmain1Frm::JoutAction1Execute()
     const REmployee employee = m_set->ReadEmployee();
     if (employee.JoutId > 0)
         return;
+    // Told before anything is typed, not after.
+    TheOperator->CheckRight(22);
     const bool stored = EditNewDismissal(
         employee,
         [this](REmpjout &dismissal) {
