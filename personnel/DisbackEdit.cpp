@@ -1,5 +1,6 @@
 #include "DisbackEdit.h"
 
+#include "ColumnLimit.h"
 #include "DepartmentSet.h"
 #include "EmpjoutSet.h"
 #include "FieldLabels.h"
@@ -38,8 +39,6 @@ QString dayText(const QVariant &value)
 }
 
 // The texts' column lengths in empjout.
-const int ReasonLength = 20;
-const int ApproverLength = 20;
 
 } // namespace
 
@@ -69,13 +68,13 @@ TDisbackEditFrm::TDisbackEditFrm(QWidget *parent)
     ComboBox1 = new TPickListComboBox(pnlJoutEdit1);
     ComboBox1->setObjectName(S("ComboBox1"));
     ComboBox1->SetListIndex(13);
-    ComboBox1->lineEdit()->setMaxLength(ReasonLength);
+    LimitToColumn(ComboBox1, S("empjout"), S("Distype"));
     Memo3 = new TqmMemo(pnlJoutEdit1);
     Memo3->setObjectName(S("Memo3"));
     ComboBox2 = new TPickListComboBox(pnlJoutEdit1);
     ComboBox2->setObjectName(S("ComboBox2"));
     ComboBox2->SetListIndex(9);
-    ComboBox2->lineEdit()->setMaxLength(ApproverLength);
+    LimitToColumn(ComboBox2, S("empjout"), S("Disman"));
 
     lblCode1 = new QLabel(FieldLabels.Code, pnlJoutEdit1);
     lblCode1->setObjectName(S("lblCode1"));
@@ -129,10 +128,10 @@ void TDisbackEditFrm::fill(const REmpjout &d)
     DateTimePicker1->SetAsDate(
         d.Disdate.isNull() ? QVariant(QDateTime(QDate::currentDate(), QTime(0, 0))) : d.Disdate);
     ComboBox1->setCurrentIndex(-1);
-    ComboBox1->setEditText(d.Distype);
+    SetLimitedText(ComboBox1, d.Distype);
     Memo3->setPlainText(d.Dismarks);
     ComboBox2->setCurrentIndex(-1);
-    ComboBox2->setEditText(d.Disman);
+    SetLimitedText(ComboBox2, d.Disman);
     MarkUnchanged();
 }
 

@@ -1,5 +1,6 @@
 #include "EmpjoinEdit.h"
 
+#include "ColumnLimit.h"
 #include "DepartmentSet.h"
 #include "DeptEdit.h"
 #include "FieldLabels.h"
@@ -24,24 +25,19 @@ QString S(const char *text)
     return QString::fromUtf8(text);
 }
 
-// Column lengths in empjoin.
-const int EmployTypeLength = 20;
-const int DutyLength = 50;
-const int ComeFromLength = 50;
-
-TPickListComboBox *pickBox(QWidget *owner, const char *name, int pickList, int length)
+TPickListComboBox *pickBox(QWidget *owner, const char *name, int pickList, const char *column)
 {
     auto *box = new TPickListComboBox(owner);
     box->setObjectName(QLatin1String(name));
     box->SetListIndex(pickList);
-    box->lineEdit()->setMaxLength(length);
+    LimitToColumn(box, QStringLiteral("empjoin"), QLatin1String(column));
     return box;
 }
 
 void showText(TPickListComboBox *box, const QString &text)
 {
     box->setCurrentIndex(-1);
-    box->setEditText(text);
+    SetLimitedText(box, text);
 }
 
 } // namespace
@@ -66,7 +62,7 @@ TEmpjoinEditFrm::TEmpjoinEditFrm(QWidget *parent)
     edtJoindate1 = new TqmDateTimePicker(pnlEdit1);
     edtJoindate1->setObjectName(S("edtJoindate1"));
     edtJoindate1->setDisplayFormat(QmText::DateFormat);
-    edtEmploytype1 = pickBox(pnlEdit1, "edtEmploytype1", 8, EmployTypeLength);
+    edtEmploytype1 = pickBox(pnlEdit1, "edtEmploytype1", 8, "EmployType");
     auto *dept = new QWidget(pnlEdit1);
     edtDept1 = new TDeptEdit(dept);
     edtDept1->setObjectName(S("edtDept1"));
@@ -82,8 +78,8 @@ TEmpjoinEditFrm::TEmpjoinEditFrm(QWidget *parent)
     deptRow->addWidget(Button6);
     connect(Button6, &QPushButton::clicked, this,
         [this] { RunUserAction([this] { edtDept1->Choose(); }); });
-    edtDuty1 = pickBox(pnlEdit1, "edtDuty1", 2, DutyLength);
-    edtComeFrom1 = pickBox(pnlEdit1, "edtComeFrom1", 5, ComeFromLength);
+    edtDuty1 = pickBox(pnlEdit1, "edtDuty1", 2, "JoinDuty");
+    edtComeFrom1 = pickBox(pnlEdit1, "edtComeFrom1", 5, "ComeFrom");
     edtJoinmarks1 = new TqmMemo(pnlEdit1);
     edtJoinmarks1->setObjectName(S("edtJoinmarks1"));
 

@@ -1,5 +1,6 @@
 #include "TrialEdit.h"
 
+#include "ColumnLimit.h"
 #include "Error.h"
 #include "FieldLabels.h"
 #include "Operator.h"
@@ -24,8 +25,6 @@ QString S(const char *text)
 }
 
 // Column lengths in emptrials.
-const int JobLength = 50;
-const int AssessorLength = 30;
 
 QVariant today()
 {
@@ -63,7 +62,7 @@ TTrialEditFrm::TTrialEditFrm(QWidget *parent)
     ComboBox2 = new TPickListComboBox(PanelEdit1);
     ComboBox2->setObjectName(S("ComboBox2"));
     ComboBox2->SetListIndex(2);
-    ComboBox2->lineEdit()->setMaxLength(JobLength);
+    LimitToColumn(ComboBox2, S("emptrials"), S("TryJob"));
     Edit1 = new TqmEdit(PanelEdit1);
     Edit1->setObjectName(S("Edit1"));
     Edit1->SetEditType(TEditType::etNumber);
@@ -76,7 +75,7 @@ TTrialEditFrm::TTrialEditFrm(QWidget *parent)
     ComboBox1 = new TPickListComboBox(PanelEdit1);
     ComboBox1->setObjectName(S("ComboBox1"));
     ComboBox1->SetListIndex(9);
-    ComboBox1->lineEdit()->setMaxLength(AssessorLength);
+    LimitToColumn(ComboBox1, S("emptrials"), S("Testman"));
     Memo4 = new TqmMemo(PanelEdit1);
     Memo4->setObjectName(S("Memo4"));
 
@@ -120,14 +119,14 @@ void TTrialEditFrm::ShowTrial(const REmpTrial &trial)
     Edit9->setText(trial.EmpName);
     Edit6->setText(trial.EmpCode);
     ComboBox2->setCurrentIndex(-1);
-    ComboBox2->setEditText(trial.TryJob);
+    SetLimitedText(ComboBox2, trial.TryJob);
     Edit1->SetAsVariant(trial.TryWage);
     DateTimePicker1->SetAsDate(trial.TryDate1.isNull() ? today() : trial.TryDate1);
     DateTimePicker2->SetAsDate(trial.TryDate2.isNull() ? today() : trial.TryDate2);
     Memo1->setPlainText(trial.TryPlan);
     DateTimePicker3->SetAsDate(trial.TestDate);
     ComboBox1->setCurrentIndex(-1);
-    ComboBox1->setEditText(trial.Testman);
+    SetLimitedText(ComboBox1, trial.Testman);
     Memo4->setPlainText(trial.TryResult);
     MarkUnchanged();
 }

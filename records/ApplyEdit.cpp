@@ -19,8 +19,6 @@ QString S(const char *text)
 }
 
 // Column lengths in Zpapply.
-const int PersonLength = 50;
-const int WordsLength = 50;
 
 bool positionExists(int id)
 {
@@ -71,17 +69,12 @@ TApplyEditFrm::TApplyEditFrm(QWidget *parent)
         [this] { RunUserAction([this] { btnJob1Click(); }); });
 
     EditDate(QStringLiteral("edtFaceday1"), S("面试日期"), &RZpapply::Faceday, false);
-    EditPick(QStringLiteral("cmbFaceman1"), S("面试人"), &RZpapply::Faceman, 9)
-        ->lineEdit()
-        ->setMaxLength(PersonLength);
+    EditPick(QStringLiteral("cmbFaceman1"), S("面试人"), &RZpapply::Faceman, 9);
     EditMemo(QStringLiteral("edtFaceContent1"), S("面试内容"), &RZpapply::FaceContent);
     EditMemo(QStringLiteral("edtFaceResult1"), S("面试结果"), &RZpapply::FaceResult);
-    EditPick(QStringLiteral("cmbCheckman1"), S("审核人"), &RZpapply::Checkman, 9)
-        ->lineEdit()
-        ->setMaxLength(PersonLength);
+    EditPick(QStringLiteral("cmbCheckman1"), S("审核人"), &RZpapply::Checkman, 9);
     EditDate(QStringLiteral("edtCheckday1"), S("审核日期"), &RZpapply::Checkday, true);
-    EditText(QStringLiteral("edtCheckWords1"), S("审核意见"), &RZpapply::CheckWords)
-        ->setMaxLength(WordsLength);
+    EditText(QStringLiteral("edtCheckWords1"), S("审核意见"), &RZpapply::CheckWords);
     EditMemo(QStringLiteral("edtNotes1"), S("备注"), &RZpapply::Notes);
 }
 

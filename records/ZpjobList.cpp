@@ -13,7 +13,6 @@ QString S(const char *text)
 }
 
 // Column lengths in Zpjobs.
-const int TextLength = 50;
 
 } // namespace
 
@@ -32,11 +31,8 @@ TZpjobEditFrm::TZpjobEditFrm(QWidget *parent)
     ViewMemo(QStringLiteral("vwNotes1"), S("备注"), &RZpjob::Notes);
 
     edtJobName1 = EditText(QStringLiteral("edtJobName1"), S("岗位名称"), &RZpjob::JobName);
-    EditText(QStringLiteral("edtForDept1"), S("需求部门"), &RZpjob::ForDept)
-        ->setMaxLength(TextLength);
-    EditText(QStringLiteral("edtInviteWay1"), S("招聘渠道"), &RZpjob::InviteWay)
-        ->setMaxLength(TextLength);
-    edtJobName1->setMaxLength(TextLength);
+    EditText(QStringLiteral("edtForDept1"), S("需求部门"), &RZpjob::ForDept);
+    EditText(QStringLiteral("edtInviteWay1"), S("招聘渠道"), &RZpjob::InviteWay);
     edtAmount1 = new TqmEdit(this);
     edtAmount1->setObjectName(QStringLiteral("edtAmount1"));
     edtAmount1->SetEditType(TEditType::etInteger);
