@@ -6,6 +6,7 @@
 #include "Error.h"
 #include "Login.h"
 #include "Pub.h"
+#include "SchemaUpgrade.h"
 #include "Splash.h"
 #include "Utils.h"
 #include "a.h"
@@ -96,7 +97,21 @@ bool CheckDatabase(TDatabase &db, const QString &scriptsFolder)
             connectionFailed(QStringLiteral("数据库 %1 中缺少本系统的数据表 %2,"
                                             "它不是本系统的数据库,或者已被破坏.")
                                  .arg(databaseName(db), listOfTables(missing)));
+        // Every way to a database passes here: a database made by an older
+        // version follows the schema before anything reads it, and one made
+        // by a newer version is not written to.
+        if (usable) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            try {
+                Schema::UpgradeDatabase(db);
+            } catch (...) {
+                QGuiApplication::restoreOverrideCursor();
+                throw;
+            }
+            QGuiApplication::restoreOverrideCursor();
+        }
     } catch (const QmError &e) {
+        usable = false;
         connectionFailed(e.message());
     }
     if (!usable)

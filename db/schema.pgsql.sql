@@ -1,7 +1,9 @@
 -- Personnel records database, PostgreSQL 15 edition.
 --
--- The program never creates, alters or drops tables: load this file into an
--- empty database once (psql -v ON_ERROR_STOP=1 -f), then db/seed.sql.
+-- Load this file into an empty database once (psql -v ON_ERROR_STOP=1 -f),
+-- then db/seed.sql. It creates the newest schema; the program brings
+-- databases made by older scripts up to it through its versioned upgrade
+-- steps and changes tables no other way.
 --
 -- Names are unquoted on purpose. PostgreSQL folds them to lower case, and the
 -- program's SQL spells them in mixed case (Joindate and JoinDate, Employee and
@@ -508,3 +510,12 @@ CREATE INDEX ix_gz_monthemp_EmpId ON gz_monthemp (EmpId);
 -- joins its records to their courses.
 CREATE INDEX ix_gz_monthemp_MonthId ON gz_monthemp (MonthId);
 CREATE INDEX ix_Trains_TrnCourseId ON Trains (TrnCourseId);
+
+-- The validity states and expiry reminders of contracts and certificates
+-- select date ranges of their expiry dates.
+CREATE INDEX ix_contracts_Invalidate ON contracts (Invalidate);
+CREATE INDEX ix_certificates_ValidateTo ON certificates (ValidateTo);
+
+-- The schema version these scripts create (settings key 200); the program
+-- upgrades databases that record an older one (foundation/SchemaUpgrade.cpp).
+INSERT INTO keyvalue (KeyId, Vstr, Vint, Vfloat, Vbool) VALUES (200, '', 1, 0, 1);

@@ -78,6 +78,8 @@ QStringList MissingTables(TDatabase &db)
     const QStringList present = TableNames(db);
     QStringList missing;
     for (const Table &table : Tables()) {
+        if (table.since > 0)
+            continue;
         const QString name = QString::fromLatin1(table.name);
         if (!present.contains(name.toLower()))
             missing << name;

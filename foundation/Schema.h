@@ -17,6 +17,9 @@ struct Table
 {
     const char *name;
     const char *key; // empty for tables without a single key column
+    // The schema version whose upgrade step adds the table (SchemaUpgrade.h);
+    // 0 for the tables every database of this program has.
+    int since = 0;
 };
 
 const QVector<Table> &Tables();
@@ -24,8 +27,9 @@ const QVector<Table> &Tables();
 // The tables of the connected database (on PostgreSQL those of its current
 // schema), in lower case.
 QStringList TableNames(TDatabase &db);
-// The names of Tables() that the connected database lacks, in the order of
-// Tables(); empty when it is a database of this program.
+// The names of Tables() of version 0 that the connected database lacks, in
+// the order of Tables(); empty when it is a database of this program (whose
+// upgrade then adds the later tables).
 QStringList MissingTables(TDatabase &db);
 
 // Statements of a script: each ends with ";" at the end of a line; lines

@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "Error.h"
 #include "Schema.h"
+#include "SchemaUpgrade.h"
 #include "Startup.h"
 #include "TestSupport.h"
 
@@ -118,6 +119,7 @@ private slots:
     void emptyPostgresIsOfferedTheTables_data();
     void emptyPostgresIsOfferedTheTables();
     void failedLoadingBringsTheDialogBack();
+    void olderDatabaseIsUpgradedAndNewerRefused();
 
 private:
     static QString companyName(TDatabase &db);
@@ -136,6 +138,44 @@ void tst_Connect::cleanup()
 {
     m_prompter.reset();
     m_dir.reset();
+}
+
+// A database from before the schema version was recorded follows the schema
+// on connect; one that a newer program upgraded is not used.
+void tst_Connect::olderDatabaseIsUpgradedAndNewerRefused()
+{
+    auto fixture = sqliteFixture();
+    QVERIFY(fixture);
+    TDatabase &old = fixture->db();
+    old.Execute(QStringLiteral("delete from keyvalue where KeyId=%1").arg(Schema::VersionKey));
+    old.Execute(QStringLiteral("drop index ix_contracts_Invalidate"));
+    old.SetConnected(false);
+    QVERIFY(QFile::copy(fixture->filePath(), m_dir->filePath(QStringLiteral("vuzoz26.db"))));
+
+    TDatabase db;
+    TConfiger cfg(m_dir->path());
+    int edits = 0;
+    const auto giveUp = [&](TConfiger &) {
+        ++edits;
+        return false;
+    };
+    QVERIFY(ConnectDatabase(db, cfg, giveUp));
+    QCOMPARE(edits, 0);
+    QCOMPARE(Schema::DatabaseVersion(db), Schema::LatestVersion());
+    TDataSet index;
+    db.Fill(index,
+        QStringLiteral("select name from sqlite_master where name='ix_contracts_Invalidate'"));
+    QCOMPARE(index.RecordCount(), 1);
+
+    db.Execute(QStringLiteral("update keyvalue set Vint=%1 where KeyId=%2")
+                   .arg(Schema::LatestVersion() + 1)
+                   .arg(Schema::VersionKey));
+    db.SetConnected(false);
+    QVERIFY(!ConnectDatabase(db, cfg, giveUp));
+    QCOMPARE(edits, 1);
+    QVERIFY(!db.Connected());
+    QVERIFY2(m_prompter->lastText().contains(QStringLiteral("新版本的程序")),
+        qPrintable(m_prompter->lastText()));
 }
 
 QString tst_Connect::companyName(TDatabase &db)
