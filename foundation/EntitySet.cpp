@@ -6,6 +6,25 @@
 
 namespace {
 
+// Pictures go as streams, untouched; an empty one as NULL.
+void moveBytesToBlobs(TDBParameters &params, TxDBParameters &blobs)
+{
+    for (TDBParameter &p : params) {
+        if (p.Value.typeId() != QMetaType::QByteArray)
+            continue;
+        const QByteArray bytes = p.Value.toByteArray();
+        if (bytes.isEmpty()) {
+            p.Value = QVariant();
+            continue;
+        }
+        blobs.append(TxDBParameter{p.Name, bytes});
+        p.Name.clear();
+    }
+    params.erase(std::remove_if(params.begin(), params.end(),
+                     [](const TDBParameter &p) { return p.Name.isEmpty(); }),
+        params.end());
+}
+
 TDatabase &dbOr(TDatabase *db)
 {
     TDatabase *d = db ? db : TheDatabase;
@@ -31,9 +50,13 @@ QString TTableWrites::updateSql() const
 {
     QStringList sets;
     for (const QString &c : columns)
-        sets << QStringLiteral("%1=:%1").arg(c);
-    return QStringLiteral("update %1 set %2 where %3=:%3")
-        .arg(table, sets.join(QStringLiteral(", ")), key);
+        if (c.compare(owner, Qt::CaseInsensitive) != 0)
+            sets << QStringLiteral("%1=:%1").arg(c);
+    QString sql = QStringLiteral("update %1 set %2 where %3=:%3")
+                      .arg(table, sets.join(QStringLiteral(", ")), key);
+    if (!owner.isEmpty())
+        sql += QStringLiteral(" and %1=:%1").arg(owner);
+    return sql;
 }
 
 QString TTableWrites::deleteSql() const
@@ -84,10 +107,11 @@ void ExecExpectOne(const QString &sql, const TDBParameters &params, const QStrin
         &d);
 }
 
-bool TryStoreRow(const TTableWrites &writes, int &id, TDBParameters params,
-    const TxDBParameters &blobs, TDatabase *db)
+bool TryStoreRow(
+    const TTableWrites &writes, int &id, TDBParameters params, TxDBParameters blobs, TDatabase *db)
 {
     TDatabase &d = dbOr(db);
+    moveBytesToBlobs(params, blobs);
     const bool inserting = id == 0;
     int newId = id;
     bool stored = false;

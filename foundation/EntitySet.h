@@ -21,14 +21,25 @@ public:
     TRecordLayout &text(const QString &name, QString R::*member) { return add(name, member); }
     TRecordLayout &real(const QString &name, double R::*member) { return add(name, member); }
     TRecordLayout &date(const QString &name, QVariant R::*member) { return add(name, member); }
+    // A number that may be NULL (hours, a score not given): read as a number,
+    // never as a date.
+    TRecordLayout &number(const QString &name, QVariant R::*member)
+    {
+        add(name, member);
+        m_items.back().number = true;
+        return *this;
+    }
     TRecordLayout &boolean(const QString &name, bool R::*member) { return add(name, member); }
     TRecordLayout &bytes(const QString &name, QByteArray R::*member) { return add(name, member); }
 
-    // The current row into the record (ReadRecord).
+    // The current row into the record (ReadRecord); members whose field the
+    // set does not have (a picture a list leaves out) keep their values.
     void read(const TDataSet &set, R &record) const
     {
         for (const Item &item : m_items) {
-            const TField *f = set.FieldByName(item.name);
+            const TField *f = set.FindField(item.name);
+            if (!f)
+                continue;
             std::visit(
                 [&](auto member) {
                     using T = std::decay_t<decltype(record.*member)>;
@@ -42,8 +53,13 @@ public:
                         record.*member = f->AsBoolean();
                     else if constexpr (std::is_same_v<T, QByteArray>)
                         record.*member = f->AsBytes();
+                    else if (f->IsNull())
+                        record.*member = QVariant();
+                    else if (item.number)
+                        record.*member = f->Kind() == FieldKind::Integer ? QVariant(f->AsInteger())
+                                                                         : QVariant(f->AsFloat());
                     else
-                        record.*member = f->IsNull() ? QVariant() : QVariant(f->AsDateTime());
+                        record.*member = QVariant(f->AsDateTime());
                 },
                 item.member);
         }
@@ -102,10 +118,11 @@ private:
     {
         QString name;
         Member member;
+        bool number = false;
     };
     template <typename M> TRecordLayout &add(const QString &name, M member)
     {
-        m_items.push_back(Item{name, Member(member)});
+        m_items.push_back(Item{name, Member(member), false});
         return *this;
     }
     std::vector<Item> m_items;
@@ -114,12 +131,18 @@ private:
 // One table's write statements, built from its columns the way every module
 // writes them: the insert lists every column with a parameter of the same name
 // and the key last; the update sets every column and ends "where Key=:Key".
+// A record that belongs to an employee names the employee's column as its
+// owner: the update then never changes it and requires it to match
+// ("where Key=:Key and Owner=:Owner"), so an edit of a record that was
+// deleted and whose id went to another employee's record changes nothing
+// instead of moving that record.
 struct TTableWrites
 {
     QString table;
     QString key;
     QStringList columns; // without the key
     QString failMessage; // raised when a save does not change exactly one row
+    QString owner = {}; // the employee column among columns, empty for none
 
     QString insertSql() const;
     QString updateSql() const;
@@ -141,8 +164,10 @@ void ExecExpectOne(const QString &sql, const TDBParameters &params, const QStrin
 // updates that row. Raises failMessage unless exactly one row changed.
 // The same without raising for the count: false (rolled back, id
 // unchanged) unless exactly one row changed; on success id is the row's id.
+// A QByteArray parameter (a picture) travels as a binary stream exactly as
+// it is; an empty one is stored as NULL.
 bool TryStoreRow(const TTableWrites &writes, int &id, TDBParameters params,
-    const TxDBParameters &blobs = {}, TDatabase *db = nullptr);
+    TxDBParameters blobs = {}, TDatabase *db = nullptr);
 int StoreRow(const TTableWrites &writes, int id, TDBParameters params,
     const TxDBParameters &blobs = {}, TDatabase *db = nullptr);
 

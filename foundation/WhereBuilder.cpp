@@ -65,6 +65,33 @@ TWhereBuilder &TWhereBuilder::dateTo(const QString &column, const QDate &day)
     return *this;
 }
 
+QString TWhereBuilder::expiryCondition(
+    const QString &column, TExpiry state, int days, const QDate &today) const
+{
+    const QString tomorrow = db().DateLiteral(today.addDays(1).startOfDay());
+    switch (state) {
+    case TExpiry::Expired:
+        return QStringLiteral("%1<%2").arg(column, tomorrow);
+    case TExpiry::Valid:
+        return QStringLiteral("(%1>=%2 or %1 is null)").arg(column, tomorrow);
+    case TExpiry::Unlimited:
+        return QStringLiteral("%1 is null").arg(column);
+    case TExpiry::Soon:
+        if (days <= 0)
+            return QStringLiteral("1=0");
+        return QStringLiteral("%1>=%2 and %1<%3")
+            .arg(column, tomorrow, db().DateLiteral(today.addDays(days + 1).startOfDay()));
+    }
+    return QString();
+}
+
+TWhereBuilder &TWhereBuilder::expiry(
+    const QString &column, TExpiry state, int days, const QDate &today)
+{
+    m_text += QStringLiteral(" and (%1)").arg(expiryCondition(column, state, days, today));
+    return *this;
+}
+
 TWhereBuilder &TWhereBuilder::raw(const QString &condition)
 {
     m_text += condition;

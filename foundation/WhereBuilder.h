@@ -5,6 +5,13 @@
 #include <QDateTime>
 #include <QString>
 
+// The validity states of records that expire on a date (contracts,
+// certificates). An expiry date is a whole day and the record is expired from
+// the start of it: one that expires today is expired already, one without an
+// expiry date never is. Soon means valid and expiring within the reminder
+// window: from tomorrow up to and including today + days (none for days 0).
+enum class TExpiry { Expired, Valid, Unlimited, Soon };
+
 // Builds the " and ..." condition text of a criteria query.
 //
 // Typed values never enter the SQL text: each becomes a bound parameter
@@ -31,6 +38,14 @@ public:
     // not set) adds nothing. Every date criterion goes through these.
     TWhereBuilder &dateFrom(const QString &column, const QDate &day);
     TWhereBuilder &dateTo(const QString &column, const QDate &day);
+    // " and ..." selecting the rows whose expiry date column is in state,
+    // today being the date that counts (the server's). Written as ranges of
+    // the column, so an index on it serves them. Every list, search and count
+    // of validity states goes through this one rule, so they always agree.
+    TWhereBuilder &expiry(const QString &column, TExpiry state, int days, const QDate &today);
+    // The same condition without the leading " and ", for a subquery.
+    QString expiryCondition(
+        const QString &column, TExpiry state, int days, const QDate &today) const;
     // A condition the program wrote itself (must begin with " and ").
     TWhereBuilder &raw(const QString &condition);
     // A condition with its own placeholders, "%1" standing for the parameter

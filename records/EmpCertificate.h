@@ -2,6 +2,7 @@
 
 #include "EmployeeSet.h"
 #include "ModuleSet.h"
+#include "RecordDialog.h"
 #include "RecordEdit.h"
 #include "Utils.h"
 
@@ -45,9 +46,12 @@ private:
 // The frame of the module whose record is R, edit window Edit and list
 // window List. It owns its criteria record and set; the edit windows it
 // opens are bound to that set and never call it once the frame is gone.
-// Its copy of the employee follows every store made through it.
+// Its copy of the employee follows every store made through it. Edit may
+// be a modal dialog (TModuleDialogFrm<R>) storing through the frame's set.
 template <typename R, typename Edit, typename List> class TModuleFra : public TEmpCertificate_Fra
 {
+    static constexpr bool EditsInDialog = std::is_base_of_v<TRecordDialogFrm, Edit>;
+
 public:
     TModuleFra(const TModuleSpec<R> &spec, QWidget *parent)
         : TEmpCertificate_Fra(parent)
@@ -82,9 +86,16 @@ public:
     {
         if (m_employee.Employee.Id <= 0)
             return;
-        Edit *editor = createEditor();
-        editor->NewFor(m_employee.Employee);
-        editor->show();
+        if constexpr (EditsInDialog) {
+            Edit dialog(this);
+            dialog.OnPost = storeHook();
+            dialog.NewFor(m_employee.Employee);
+            RunModal(dialog);
+        } else {
+            Edit *editor = createEditor();
+            editor->NewFor(m_employee.Employee);
+            editor->show();
+        }
     }
 
     void EditRecord() override
@@ -93,9 +104,18 @@ public:
             return;
         R record;
         m_set->ReadRecord(record);
-        Edit *editor = createEditor();
-        editor->ShowEdit(record);
-        editor->show();
+        if (m_spec.LoadDetails)
+            m_spec.LoadDetails(record);
+        if constexpr (EditsInDialog) {
+            Edit dialog(this);
+            dialog.OnPost = storeHook();
+            dialog.ShowRecord(record);
+            RunModal(dialog);
+        } else {
+            Edit *editor = createEditor();
+            editor->ShowEdit(record);
+            editor->show();
+        }
     }
 
     void DeleteRecord() override
@@ -116,18 +136,23 @@ public:
     }
 
 private:
-    Edit *createEditor()
+    // A store may change the employee's present post (a post move does):
+    // the next new record must start from the post as it is now.
+    TDataEvent<R> storeHook()
     {
-        auto *editor = new Edit(this);
-        TRecordHooks<R> hooks = m_set->Hooks();
-        // A store may change the employee's present post (a post move does):
-        // the next new record must start from the post as it is now.
-        hooks.OnPost = [this, post = hooks.OnPost](R &record) {
-            if (!post(record))
+        return [this](R &record) {
+            if (!m_set->PostRecord(record))
                 return false;
             ModuleRows::TakePresentPost(m_employee.Employee);
             return true;
         };
+    }
+
+    Edit *createEditor()
+    {
+        auto *editor = new Edit(this);
+        TRecordHooks<R> hooks = m_set->Hooks();
+        hooks.OnPost = storeHook();
         editor->SetHooks(hooks, this);
         editor->ViewVisible = false;
         return editor;

@@ -3,29 +3,69 @@
 #include "Database.h"
 #include "EmployeeSet.h"
 #include "FieldLabels.h"
+#include "KeyValue2.h"
 #include "Operator.h"
+#include "qmCtrls.h"
+#include "qmProj.h"
 
-TModuleWhere::TModuleWhere(const QString &alias, const QVector<TCriterion> &own)
+TModuleWhere::TModuleWhere(const TWhereColumns &columns, const QVector<TCriterion> &own)
 {
     IdFld = AddField(FieldKind::Integer, QStringLiteral("Id"));
     EmpIdFld = AddField(FieldKind::Integer, QStringLiteral("EmpId"));
     EmpCodeFld = AddFieldDef(FieldKind::WideString, QStringLiteral("EmpCode"), 50);
     EmpNameFld = AddFieldDef(FieldKind::WideString, QStringLiteral("EmpName"), 50);
-    m_items = {
-        {IdFld, TClause::IntegerEquals, alias + QStringLiteral(".Id")},
-        {EmpIdFld, TClause::IntegerEquals, alias + QStringLiteral(".EmpId")},
-        {EmpCodeFld, TClause::Contains, QStringLiteral("ej.Code")},
-        {EmpNameFld, TClause::Contains, QStringLiteral("e.Name")},
-    };
+    const TClause ids = columns.IdsWhenNotNull ? TClause::IntegerIs : TClause::IntegerEquals;
+    m_items = {{IdFld, ids, columns.Id}};
+    if (!columns.EmpId.isEmpty())
+        m_items += {
+            {EmpIdFld, ids, columns.EmpId},
+            {EmpCodeFld, TClause::Contains, QStringLiteral("ej.Code")},
+            {EmpNameFld, TClause::Contains, QStringLiteral("e.Name")},
+        };
     for (const TCriterion &c : own) {
-        const bool isDate = c.Clause == TClause::DateFrom || c.Clause == TClause::DateTo;
-        TField *field = isDate                   ? AddField(FieldKind::DateTime, c.Field)
-            : c.Clause == TClause::IntegerEquals ? AddField(FieldKind::Integer, c.Field)
-                                                 : AddFieldDef(FieldKind::WideString, c.Field, 250);
+        TField *field = nullptr;
+        switch (c.Clause) {
+        case TClause::DateFrom:
+        case TClause::DateTo:
+            field = AddField(FieldKind::DateTime, c.Field);
+            break;
+        case TClause::IntegerEquals:
+        case TClause::IntegerIs:
+            field = AddField(FieldKind::Integer, c.Field);
+            break;
+        case TClause::NumberFrom:
+        case TClause::NumberTo:
+            field = AddField(FieldKind::Float, c.Field);
+            break;
+        case TClause::NotNull:
+            field = AddField(FieldKind::Boolean, c.Field);
+            break;
+        case TClause::Contains:
+        case TClause::TextEquals:
+        case TClause::State:
+            field = AddFieldDef(FieldKind::WideString, c.Field, 250);
+            break;
+        }
         m_items.append({field, c.Clause, c.Column});
+        if (c.Clause == TClause::State)
+            m_states.insert(field, c);
     }
     CreateCriteria();
 }
+
+namespace {
+
+int settingsInt(int key)
+{
+    if (key < 0)
+        return 0;
+    if (TheSettings)
+        return TheSettings->GetInt(key);
+    TKeyValue2 settings;
+    return settings.GetInt(key);
+}
+
+} // namespace
 
 TWhereBuilder TModuleWhere::Condition()
 {
@@ -39,6 +79,9 @@ TWhereBuilder TModuleWhere::Condition()
         case TClause::IntegerEquals:
             if (f->AsInteger() > 0)
                 where.integerEquals(item.Column, f->AsInteger());
+            break;
+        case TClause::IntegerIs:
+            where.integerEquals(item.Column, f->AsInteger());
             break;
         case TClause::Contains:
             if (!f->AsString().trimmed().isEmpty())
@@ -54,9 +97,41 @@ TWhereBuilder TModuleWhere::Condition()
         case TClause::DateTo:
             where.dateTo(item.Column, f->AsDateTime().date());
             break;
+        case TClause::NumberFrom:
+            where.withValue(
+                QStringLiteral(" and %1>=%2").arg(item.Column, QStringLiteral("%1")), f->AsFloat());
+            break;
+        case TClause::NumberTo:
+            where.withValue(
+                QStringLiteral(" and %1<=%2").arg(item.Column, QStringLiteral("%1")), f->AsFloat());
+            break;
+        case TClause::NotNull:
+            if (f->AsBoolean())
+                where.raw(QStringLiteral(" and %1 is not null").arg(item.Column));
+            break;
+        case TClause::State: {
+            const TCriterion &c = m_states[item.Field];
+            const QString word = f->AsString().trimmed();
+            for (const TStateWord &state : c.States) {
+                if (state.Word != word)
+                    continue;
+                // "Today" is the server's, as for every other date the
+                // employee list and the reminders judge by.
+                where.expiry(item.Column, state.State, settingsInt(c.DaysKey),
+                    TheDatabase->ServerNow().date());
+                break;
+            }
+            break;
+        }
         }
     }
     return where;
+}
+
+TModuleNotifier &TModuleNotifier::instance()
+{
+    static TModuleNotifier notifier;
+    return notifier;
 }
 
 QString DutyCaption(const QString &prefix)
@@ -103,6 +178,23 @@ void TakePresentPost(REmployee &employee)
     employee.DutyDeptId = post.FieldByName(QStringLiteral("DutyDeptId"))->AsString();
     employee.DutyDeptName = post.FieldByName(QStringLiteral("DutyDeptName"))->AsString();
     employee.DutyName = post.FieldByName(QStringLiteral("DutyName"))->AsString();
+}
+
+int CountOf(const QString &select, const TDBParameters &params)
+{
+    if (!TheDatabase)
+        throw QmError(QStringLiteral("没有数据库连接"));
+    TDataSet result;
+    TheDatabase->Fill(
+        result, QStringLiteral("select count(*) from (") + select + QStringLiteral(") q"), params);
+    return result.IsEmpty() ? 0 : result.Fields(0)->AsInteger();
+}
+
+bool ExpiresBefore(const QVariant &expiry, const QVariant &start)
+{
+    const QDateTime end = QmText::ToDateTime(expiry);
+    const QDateTime begin = QmText::ToDateTime(start);
+    return end.isValid() && begin.isValid() && end.date() < begin.date();
 }
 
 void CopyMatching(const TDataSet &from, TDataSet &to)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ColumnInfo.h"
 #include "EntitySet.h"
 #include "Error.h"
 #include "RecordSet.h"
 #include "WhereBuilder.h"
 #include "qmRep.h"
 
+#include <QHash>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -17,10 +20,11 @@
 // What every HR event module (post moves, vacations, contracts, ...) is made
 // of, written once: the criteria record, the module's description, the
 // class operations and the entity set with its list operations. A module
-// supplies data (a TModuleSpec) and its row record R. R's int member Id is
-// the record id, whatever the key column is called (0 for a record not
-// stored yet); records of an employee also have EmpId, and are never stored
-// without one.
+// supplies data (a TModuleSpec) and its row record R. The spec names R's int
+// members that hold the record id (Id unless the module says otherwise:
+// ContractId; 0 for a record not stored yet) and the employee (EmpId, or
+// none for a catalogue such as training courses); records of an employee are
+// never stored without one.
 
 // How PostRecord keeps a list in step with a save.
 enum class TPostStyle {
@@ -33,11 +37,23 @@ enum class TPostStyle {
 
 // How a criterion adds its clause when it is set.
 enum class TClause {
-    IntegerEquals, // " and column=N"
+    IntegerEquals, // " and column=N", set when above 0
+    IntegerIs, // " and column=N", set whenever not null: 0 is a real value
     Contains, // " and column like '%text%'"
     TextEquals, // " and column='text'"
     DateFrom, // " and column>=day"
     DateTo, // " and column<day+1": the whole day
+    NumberFrom, // " and column>=n", n bound as typed; 0 is a real bound
+    NumberTo, // " and column<=n"
+    State, // a validity state of the column's expiry date (TExpiry), by word
+    NotNull, // " and column is not null" when the criterion is true
+};
+
+// A word of a state criterion and the state it selects.
+struct TStateWord
+{
+    QString Word;
+    TExpiry State;
 };
 
 // One criterion of a module beyond the four every module has.
@@ -47,29 +63,54 @@ struct TCriterion
     TClause Clause;
     // The column it tests, as the list query names it ("p.Duty1").
     QString Column;
+    // For TClause::State: its words (any other text, "不限" included, adds
+    // nothing) and the settings key of the reminder days of TExpiry::Soon.
+    QVector<TStateWord> States = {};
+    int DaysKey = -1;
 };
 
 // A control of a list window's find panel, bound to a criteria field.
-enum class TFindControl { Edit, PickList, Date };
+enum class TFindControl {
+    Edit,
+    PickList, // an editable drop-down of pick list PickList
+    PickLabel, // the same for the pick list called PickLabel
+    Distinct, // an editable drop-down of the values Sql selects (one column)
+    Fixed, // a drop-down of Items only
+    Date,
+    Number,
+};
 struct TFindItem
 {
     QString Field;
     QString Caption;
     TFindControl Control = TFindControl::Edit;
-    // For TFindControl::PickList: the pick list it offers.
     int PickList = -1;
+    QString PickLabel = {};
+    QString Sql = {};
+    QStringList Items = {};
+};
+
+// Where the four criteria every module has look, in the list query: the
+// record id's column and the employee's ("c.ContractId", "c.EmpId"; no
+// employee column for a catalogue, which then has no employee criteria).
+// By default an id counts when above 0; with IdsWhenNotNull whenever set,
+// so that 0 selects nothing.
+struct TWhereColumns
+{
+    QString Id;
+    QString EmpId;
+    bool IdsWhenNotNull = false;
 };
 
 // The criteria record of a module: one in-memory row with Id, EmpId,
 // EmpCode and EmpName first, then the module's own criteria. A text is
-// blank when it holds nothing but spaces, a date when it is null and an
-// integer when it is 0 or less; blank criteria add nothing, so a blank
-// record selects every row.
+// blank when it holds nothing but spaces, a date or a number when it is
+// null and an integer when it is 0 or less (unless its clause says 0
+// counts); blank criteria add nothing, so a blank record selects every row.
 class TModuleWhere : public TCustomWhere
 {
 public:
-    // alias: the module table's name in the list query ("p" for "postmove p").
-    TModuleWhere(const QString &alias, const QVector<TCriterion> &own);
+    TModuleWhere(const TWhereColumns &columns, const QVector<TCriterion> &own);
 
     TField *IdFld;
     TField *EmpIdFld;
@@ -89,6 +130,7 @@ private:
         QString Column;
     };
     QVector<Item> m_items;
+    QHash<TField *, TCriterion> m_states;
 };
 
 // What the shared windows read about a module: captions, rights, layout
@@ -131,6 +173,34 @@ struct TModuleInfo
     // The find panel of the list window, built when a window is created (so
     // that it shows the custom labels of that moment).
     std::function<QVector<TFindItem>()> FindPanel;
+    // The list's delete question naming the employee of the row ("%1"), from
+    // the row's field EmpNameField; empty: the common question.
+    QString ListDeleteQuestion;
+    QString EmpNameField = QStringLiteral("EmpName");
+    // The list's grid menu as on the profile pages: 添加, 修改 at the top,
+    // 删除... at the bottom.
+    bool FrameStyleMenu = false;
+    // Entries the list's "设置" drop-down ends with, after a separator
+    // ("选项" of the modules with an option page); each gets the list window.
+    struct TEntry
+    {
+        QString Name;
+        QString Caption;
+        std::function<void(QWidget *list)> Run;
+    };
+    QVector<TEntry> SetupEntries;
+};
+
+// Announces that records of a module were stored or deleted (by its name),
+// so that what counts them (the main window's reminders) counts again.
+class TModuleNotifier : public QObject
+{
+    Q_OBJECT
+public:
+    static TModuleNotifier &instance();
+
+signals:
+    void changed(const QString &module);
 };
 
 // The caption of a duty column: "调前" or "调后" and the custom duty label.
@@ -140,12 +210,24 @@ QString DutyCaption(const QString &prefix);
 // operator lacks it.
 void CheckModuleRight(int right);
 
-// Whether R belongs to an employee (has an EmpId member).
-template <typename R, typename = void> struct THasEmployee : std::false_type
-{ };
-template <typename R>
-struct THasEmployee<R, std::void_t<decltype(std::declval<R &>().EmpId)>> : std::true_type
-{ };
+// R's members Id and EmpId, where it has them: the defaults of a spec's
+// key and employee members.
+template <typename R, typename = void> struct TIdMember
+{
+    static constexpr int R::*value = nullptr;
+};
+template <typename R> struct TIdMember<R, std::void_t<decltype(&R::Id)>>
+{
+    static constexpr int R::*value = &R::Id;
+};
+template <typename R, typename = void> struct TEmpIdMember
+{
+    static constexpr int R::*value = nullptr;
+};
+template <typename R> struct TEmpIdMember<R, std::void_t<decltype(&R::EmpId)>>
+{
+    static constexpr int R::*value = &R::EmpId;
+};
 
 struct REmployee;
 
@@ -167,6 +249,11 @@ void TakePresentPost(REmployee &employee);
 // Copies every value of from's current row into the row being edited in
 // to, where to has a field of the same name.
 void CopyMatching(const TDataSet &from, TDataSet &to);
+// The number of rows select gives.
+int CountOf(const QString &select, const TDBParameters &params);
+// Whether the day of expiry lies before the day of start; false when either
+// date is missing.
+bool ExpiresBefore(const QVariant &expiry, const QVariant &start);
 
 } // namespace ModuleRows
 
@@ -188,10 +275,19 @@ template <typename R> struct TRecordHooks
 // (those that need no list) are its members.
 template <typename R> struct TModuleSpec : TModuleInfo
 {
+    // The table's key and, for records of an employee, its owner column
+    // (Writes.owner, "EmpId").
     TTableWrites Writes;
     TRecordLayout<R> Layout;
-    // The list query with "%s" where the condition goes.
+    // R's members holding the record id and the employee id (none for a
+    // catalogue).
+    int R::*KeyMember = TIdMember<R>::value;
+    int R::*EmpMember = TEmpIdMember<R>::value;
+    // The list query with "%s" where the condition goes. A query without a
+    // fixed WHERE part (a catalogue's) sets ConditionStartsWhere: the
+    // condition's leading " and " becomes " where ".
     QString ListSql;
+    bool ConditionStartsWhere = false;
     // The single-record query ("select top 1 ... and %s"), and the key as
     // it names it ("p.Id").
     QString FetchSql;
@@ -203,23 +299,37 @@ template <typename R> struct TModuleSpec : TModuleInfo
     // Replace the generic store and delete where a module does more.
     std::function<bool(R &record)> Store;
     std::function<bool(int id)> DeleteById;
+    // Reads into a record read from a list what the list leaves out (a
+    // certificate's picture), before a window shows it.
+    std::function<void(R &record)> LoadDetails;
 
     QString KeyField() const { return Writes.key; }
+    bool HasEmployee() const { return EmpMember != nullptr; }
+    int &Key(R &record) const { return record.*KeyMember; }
+    int Key(const R &record) const { return record.*KeyMember; }
+    int EmpIdOf(const R &record) const { return EmpMember ? record.*EmpMember : 0; }
 
-    // Inserts (Id 0) or updates the record; a new record's id is written
-    // back. True when exactly one row changed. A record without an employee
-    // is refused with a QmError.
+    // Inserts (id 0) or updates the record; a new record's id is written
+    // back. True when exactly one row changed; an update finds its row only
+    // while it still belongs to the record's employee. A record of an
+    // employee without one is refused with a QmError.
     bool StoreRecord(R &record) const
     {
-        if (Store)
-            return Store(record);
-        if constexpr (THasEmployee<R>::value)
-            ModuleRows::RequireEmployee(record.EmpId);
-        int id = record.Id;
-        if (!Conventions::TryStoreRow(Writes, id, Layout.parameters(record, Writes.columns)))
-            return false;
-        record.Id = id;
-        return true;
+        bool stored = false;
+        if (Store) {
+            stored = Store(record);
+        } else {
+            if (HasEmployee())
+                ModuleRows::RequireEmployee(EmpIdOf(record));
+            int id = Key(record);
+            stored
+                = Conventions::TryStoreRow(Writes, id, Layout.parameters(record, Writes.columns));
+            if (stored)
+                Key(record) = id;
+        }
+        if (stored)
+            emit TModuleNotifier::instance().changed(Name);
+        return stored;
     }
 
     // The record with that id (direction 0), the next higher (1) or the next
@@ -234,6 +344,8 @@ template <typename R> struct TModuleSpec : TModuleInfo
     }
     bool FetchInto(TRecordSet &set, int id, int direction) const
     {
+        if (FetchSql.isEmpty())
+            return false;
         QString sql = FetchSql;
         const QString scope = Scope();
         // The key's condition ends with its ordering, so the scope goes first.
@@ -245,33 +357,49 @@ template <typename R> struct TModuleSpec : TModuleInfo
 
     // The list query for condition (empty or " and ..."). Records of
     // employees are listed only for the departments the operator may see,
-    // on every path: lists, find panels, prints and single records.
+    // on every path: lists, find panels, prints, counts and single records.
     QString ListStatement(const QString &condition) const
     {
+        QString where = Scope() + condition;
+        if (ConditionStartsWhere && !where.isEmpty())
+            where.replace(0, QStringLiteral(" and ").size(), QStringLiteral(" where "));
         QString sql = ListSql;
-        sql.replace(QLatin1String("%s"), Scope() + condition);
+        sql.replace(QLatin1String("%s"), where);
         return sql;
+    }
+
+    // How many rows the list would show for where, without reading them.
+    int CountRows(TModuleWhere &where) const
+    {
+        const TWhereBuilder condition = where.Condition();
+        return ModuleRows::CountOf(ListStatement(condition.text()), condition.params());
     }
 
     // The department scope of the module's queries: records of an employee
     // are read through the employee's joining row ("ej"), as the employee
     // criteria are.
-    QString Scope() const
-    {
-        if constexpr (THasEmployee<R>::value)
-            return ModuleRows::DeptScope();
-        return QString();
-    }
+    QString Scope() const { return HasEmployee() ? ModuleRows::DeptScope() : QString(); }
 
     // True when exactly one row went.
     bool DeleteRecordById(int id) const
     {
-        return DeleteById ? DeleteById(id) : Conventions::DeleteRowById(Writes, id);
+        const bool deleted = DeleteById ? DeleteById(id) : Conventions::DeleteRowById(Writes, id);
+        if (deleted)
+            emit TModuleNotifier::instance().changed(Name);
+        return deleted;
     }
 
     // Prints the record through the report host with its single-record group.
     void PrintRecord(int id) const;
 };
+
+// The characters a box editing member of spec's records may hold: the
+// length of the member's column in the module's table (0: no limit).
+template <typename R, typename M> int ColumnLimitOf(const TModuleSpec<R> &spec, M R::*member)
+{
+    const QString column = spec.Layout.columnOf(member);
+    return column.isEmpty() ? 0 : ColumnInfo::Length(spec.Writes.table, column);
+}
 
 // The entity set of a module: the list query's rows, changed in memory by
 // the edit windows it serves and written only through the module's
@@ -316,9 +444,10 @@ public:
     // would still store it.
     bool DropRecord(R &record)
     {
-        if (Active() && Query()->Locate(m_spec.KeyField(), record.Id))
+        const int id = m_spec.Key(record);
+        if (Active() && Query()->Locate(m_spec.KeyField(), id))
             return DeleteCurrent();
-        return record.Id > 0 && m_spec.DeleteRecordById(record.Id);
+        return id > 0 && m_spec.DeleteRecordById(id);
     }
 
     // Deletes the current row's record; its row goes only when the table
@@ -364,12 +493,13 @@ private:
         TDataSet &rows = *Query();
         if (!rows.Active())
             return true;
-        if (rows.Locate(m_spec.KeyField(), record.Id))
+        const int id = m_spec.Key(record);
+        if (rows.Locate(m_spec.KeyField(), id))
             rows.Edit();
         else
             rows.Append();
         WriteRecord(record);
-        refreshFromTable(record.Id);
+        refreshFromTable(id);
         rows.Post();
         return true;
     }
@@ -381,7 +511,8 @@ private:
             return m_spec.StoreRecord(record);
         // A stored record whose row has gone (the list was queried again)
         // is still saved: it gets a row again rather than losing the edits.
-        if (record.Id > 0 && rows.Locate(m_spec.KeyField(), record.Id))
+        const int id = m_spec.Key(record);
+        if (id > 0 && rows.Locate(m_spec.KeyField(), id))
             rows.Edit();
         else
             rows.Append();
@@ -393,8 +524,8 @@ private:
                 rows.Cancel();
                 return false;
             }
-            rows.FieldByName(m_spec.KeyField())->SetValue(fromRow.Id);
-            refreshFromTable(fromRow.Id);
+            rows.FieldByName(m_spec.KeyField())->SetValue(m_spec.Key(fromRow));
+            refreshFromTable(m_spec.Key(fromRow));
             rows.Post();
         } catch (...) {
             rows.Cancel();
@@ -418,9 +549,10 @@ private:
         TDataSet &rows = *Query();
         if (!rows.Active() || rows.IsEmpty())
             return false;
-        if (rows.Locate(m_spec.KeyField(), record.Id)) {
+        const int id = m_spec.Key(record);
+        if (rows.Locate(m_spec.KeyField(), id)) {
             direction > 0 ? rows.Next() : rows.Prior();
-        } else if (record.Id == m_droppedId && m_droppedRow >= 0) {
+        } else if (id == m_droppedId && m_droppedRow >= 0) {
             // The record was just deleted here: its neighbours are the row
             // that took its place and the one before.
             const int row = direction > 0 ? m_droppedRow : m_droppedRow - 1;

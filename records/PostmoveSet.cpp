@@ -185,7 +185,7 @@ TModuleSpec<RPostmove> makeSpec()
             QStringLiteral("DeptId2"), QStringLiteral("DeptName1"), QStringLiteral("DeptName2"),
             QStringLiteral("Duty1"), QStringLiteral("Duty2"), QStringLiteral("Sanctionman"),
             QStringLiteral("MoveReason"), QStringLiteral("MoveNote")},
-        S("没有返回postmove的成功标记.")};
+        S("没有返回postmove的成功标记."), QStringLiteral("EmpId")};
     spec.Layout.integer(QStringLiteral("Id"), &RPostmove::Id)
         .integer(QStringLiteral("EmpId"), &RPostmove::EmpId)
         .text(QStringLiteral("EmpCode"), &RPostmove::EmpCode)
@@ -226,7 +226,7 @@ const TModuleSpec<RPostmove> &PostmoveModule()
 }
 
 TPostmoveWhere::TPostmoveWhere()
-    : TModuleWhere(QStringLiteral("p"),
+    : TModuleWhere({QStringLiteral("p.Id"), QStringLiteral("p.EmpId")},
         {
             {QStringLiteral("MoveDate1"), TClause::DateFrom, QStringLiteral("p.MoveDate")},
             {QStringLiteral("MoveDate2"), TClause::DateTo, QStringLiteral("p.MoveDate")},

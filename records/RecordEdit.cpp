@@ -155,12 +155,7 @@ void TRecordEditFrm::BringEditToFront()
 
 bool TRecordEditFrm::Reject(const QString &message, QWidget *control)
 {
-    prompter().message(MessageKind::Information, messageCaption(MessageKind::Information),
-        QStringLiteral("\r") + message + QStringLiteral("\t"), MessageButton::Ok,
-        MessageButton::Ok);
-    if (control)
-        control->setFocus();
-    return false;
+    return RejectEntry(message, control);
 }
 
 void TRecordEditFrm::NewAction1Execute()

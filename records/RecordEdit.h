@@ -1,10 +1,8 @@
 #pragma once
 
-#include "ColumnInfo.h"
-#include "ColumnLimit.h"
 #include "EmpPick.h"
 #include "ModuleSet.h"
-#include "PickListCombo.h"
+#include "RecordBinder.h"
 #include "Win.h"
 #include "qmCtrls.h"
 #include "qmDateTimePicker.h"
@@ -127,6 +125,10 @@ public:
     TModuleEditFrm(const TModuleSpec<R> &spec, QWidget *parent)
         : TRecordEditFrm(spec, parent)
         , m_spec(spec)
+        , m_binder(
+              this,
+              [this](const QString &caption, QWidget *control) { AddEditRow(caption, control); },
+              [&spec](QString R::*member) { return ColumnLimitOf(spec, member); })
     { }
 
     const TModuleSpec<R> &Spec() const { return m_spec; }
@@ -165,8 +167,7 @@ public:
         m_record = record;
         for (const auto &show : m_viewers)
             show(record);
-        for (const Editor &editor : m_editors)
-            editor.show(record);
+        m_binder.Show(record);
         m_shownInEdit = Collect();
         BringEditToFront();
     }
@@ -176,8 +177,7 @@ public:
     R Collect() const
     {
         R record = m_record;
-        for (const Editor &editor : m_editors)
-            editor.collect(record);
+        m_binder.Collect(record);
         return record;
     }
 
@@ -185,13 +185,8 @@ protected:
     // The module's checks, in its order; false after telling the user (Reject).
     virtual bool Validate(const R &) { return true; }
 
-    int CurrentEmpId() const override
-    {
-        if constexpr (THasEmployee<R>::value)
-            return m_record.EmpId;
-        return 0;
-    }
-    int CurrentId() const override { return m_record.Id; }
+    int CurrentEmpId() const override { return m_spec.EmpIdOf(m_record); }
+    int CurrentId() const override { return m_spec.Key(m_record); }
     void StartNew(const REmployee &employee) override { NewFor(employee); }
     void EditCurrent() override { ShowEdit(m_record); }
     void ViewCurrent() override { ShowView(m_record); }
@@ -211,15 +206,18 @@ protected:
     bool DropCurrent() override
     {
         R record = m_record;
-        return callHook(OnDrop, record, [this](R &r) { return m_spec.DeleteRecordById(r.Id); });
+        return callHook(
+            OnDrop, record, [this](R &r) { return m_spec.DeleteRecordById(m_spec.Key(r)); });
     }
 
     bool ShowNeighbour(int direction) override
     {
         R record = m_record;
-        const bool found = direction > 0
-            ? callHook(OnNext, record, [this](R &r) { return m_spec.FetchRecord(r.Id, 1, r); })
-            : callHook(OnPrev, record, [this](R &r) { return m_spec.FetchRecord(r.Id, -1, r); });
+        const bool found = direction > 0 ? callHook(OnNext, record,
+                               [this](R &r) { return m_spec.FetchRecord(m_spec.Key(r), 1, r); })
+                                         : callHook(OnPrev, record, [this](R &r) {
+                                               return m_spec.FetchRecord(m_spec.Key(r), -1, r);
+                                           });
         if (found)
             ShowView(record);
         return found;
@@ -228,14 +226,14 @@ protected:
     bool RefreshCurrent() override
     {
         R record = m_record;
-        if (!m_spec.FetchRecord(record.Id, 0, record))
+        if (!m_spec.FetchRecord(m_spec.Key(record), 0, record))
             return false;
         ShowView(record);
         return true;
     }
 
-    void PrintCurrent() override { m_spec.PrintRecord(m_record.Id); }
-    bool PicksEmployee() const override { return THasEmployee<R>::value; }
+    void PrintCurrent() override { m_spec.PrintRecord(m_spec.Key(m_record)); }
+    bool PicksEmployee() const override { return m_spec.HasEmployee(); }
 
     bool EditsPending() const override
     {
@@ -249,14 +247,6 @@ protected:
         return false;
     }
 
-    // The characters a box editing member may hold: the length of the
-    // member's column in the module's table (0: no limit).
-    template <typename M> int ColumnLimitOf(M R::*member) const
-    {
-        const QString column = m_spec.Layout.columnOf(member);
-        return column.isEmpty() ? 0 : ColumnInfo::Length(m_spec.Writes.table, column);
-    }
-
     // Member bindings. A viewer fills a read-only box; an editor fills its
     // control and collects it back. Editors of text members take at most what
     // the member's column holds (ColumnLimit.h), without extra code in the
@@ -264,8 +254,10 @@ protected:
     void AddViewer(std::function<void(const R &)> show) { m_viewers.push_back(std::move(show)); }
     void AddEditor(std::function<void(const R &)> show, std::function<void(R &)> collect)
     {
-        m_editors.push_back({std::move(show), std::move(collect)});
+        m_binder.AddEditor(std::move(show), std::move(collect));
     }
+    // The edit panel's controls (TRecordBinder).
+    TRecordBinder<R> &Editors() { return m_binder; }
 
     QLineEdit *ViewText(const QString &name, const QString &caption, QString R::*member)
     {
@@ -289,84 +281,31 @@ protected:
         return box;
     }
 
-    // The employee's code and name, shown but never edited.
+    // The edit panel's controls, as TRecordBinder makes them.
     void EditEmployee(const QString &codeCaption)
     {
-        auto *code = new TqmEdit(this);
-        code->setObjectName(QStringLiteral("edtEmpCode1"));
-        code->setEnabled(false);
-        auto *name = new TqmEdit(this);
-        name->setObjectName(QStringLiteral("edtEmpName1"));
-        name->setEnabled(false);
-        AddEditRow(codeCaption, code);
-        AddEditRow(QStringLiteral("姓名"), name);
-        AddEditor(
-            [code, name](const R &r) {
-                code->setText(r.EmpCode);
-                name->setText(r.EmpName);
-            },
-            [](R &) {});
+        m_binder.EditEmployee(codeCaption, QStringLiteral("姓名"));
     }
-
     TqmEdit *EditText(const QString &name, const QString &caption, QString R::*member)
     {
-        auto *edit = new TqmEdit(this);
-        edit->setObjectName(name);
-        LimitLength(edit, ColumnLimitOf(member));
-        AddEditRow(caption, edit);
-        AddEditor([edit, member](const R &r) { SetLimitedText(edit, r.*member); },
-            [edit, member](R &r) { r.*member = edit->text().trimmed(); });
-        return edit;
+        return m_binder.EditText(name, caption, member);
     }
-    // An editable drop-down offering pick list index; a typed text is kept.
-    TPickListComboBox *EditPick(
+    TqmComboBox *EditPick(
         const QString &name, const QString &caption, QString R::*member, int pickList)
     {
-        auto *combo = new TPickListComboBox(this);
-        combo->setObjectName(name);
-        combo->SetListIndex(pickList);
-        LimitLength(combo, ColumnLimitOf(member));
-        AddEditRow(caption, combo);
-        AddEditor(
-            [combo, member](const R &r) {
-                combo->setCurrentIndex(-1);
-                SetLimitedText(combo, r.*member);
-            },
-            [combo, member](R &r) { r.*member = combo->currentText().trimmed(); });
-        return combo;
+        return m_binder.EditPick(name, caption, member, pickList);
     }
-    // A date picker giving whole days; optional ones carry a check box for
-    // "no date".
     TqmDateTimePicker *EditDate(
         const QString &name, const QString &caption, QVariant R::*member, bool optional)
     {
-        auto *picker = new TqmDateTimePicker(this);
-        picker->setObjectName(name);
-        picker->SetShowCheckbox(optional);
-        picker->setDisplayFormat(QmText::DateFormat);
-        AddEditRow(caption, picker);
-        AddEditor([picker, member](const R &r) { picker->SetAsDate(r.*member); },
-            [picker, member](R &r) { r.*member = picker->AsDate(); });
-        return picker;
+        return m_binder.EditDate(name, caption, member, optional);
     }
     TqmMemo *EditMemo(const QString &name, const QString &caption, QString R::*member)
     {
-        auto *memo = new TqmMemo(this);
-        memo->setObjectName(name);
-        LimitLength(memo, ColumnLimitOf(member));
-        AddEditRow(caption, memo);
-        AddEditor([memo, member](const R &r) { SetLimitedText(memo, r.*member); },
-            [memo, member](R &r) { r.*member = memo->toPlainText(); });
-        return memo;
+        return m_binder.EditMemo(name, caption, member);
     }
 
 private:
-    struct Editor
-    {
-        std::function<void(const R &)> show;
-        std::function<void(R &)> collect;
-    };
-
     // The bound hook while its owner lives, else the class operation; with
     // neither (a module without fallbacks) the operation fails.
     bool callHook(
@@ -384,7 +323,7 @@ private:
     R m_record;
     R m_shownInEdit;
     std::vector<std::function<void(const R &)>> m_viewers;
-    std::vector<Editor> m_editors;
+    TRecordBinder<R> m_binder;
     QPointer<QObject> m_hookOwner;
     bool m_hasHookOwner = false;
 };

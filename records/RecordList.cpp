@@ -152,12 +152,36 @@ void TRecordListFrm::buildFindPanel()
             control = combo;
             break;
         }
+        case TFindControl::PickLabel:
+        case TFindControl::Distinct:
+        case TFindControl::Fixed: {
+            auto *combo = new TqmDBComboBox(FindPanel1);
+            combo->setEditable(item.Control != TFindControl::Fixed);
+            if (item.Control == TFindControl::PickLabel)
+                FillPickComboByLabel(combo, item.PickLabel);
+            else
+                combo->addItems(
+                    item.Control == TFindControl::Fixed ? item.Items : DistinctValues(item.Sql));
+            combo->setCurrentIndex(-1);
+            combo->Bind(criteria, item.Field);
+            control = combo;
+            break;
+        }
         case TFindControl::Date: {
             auto *date = new TqmDBDateTimeEdit(FindPanel1);
             date->SetShowCheckbox(true);
             date->setDisplayFormat(QmText::DateFormat);
             date->Bind(criteria, item.Field);
             control = date;
+            break;
+        }
+        case TFindControl::Number: {
+            auto *edit = new TqmDBEdit(FindPanel1);
+            edit->setAlignment(Qt::AlignRight);
+            edit->Bind(criteria, item.Field);
+            connect(edit, &QLineEdit::returnPressed, this,
+                [this] { RunUserAction([this] { Button1Click(); }); });
+            control = edit;
             break;
         }
         }
@@ -192,10 +216,33 @@ void TRecordListFrm::buildFindPanel()
     connect(Button2, &QPushButton::clicked, this, [this] { Grid1->PopupButtonClick(Button2); });
 }
 
+QStringList TRecordListFrm::DistinctValues(const QString &sql)
+{
+    auto it = m_distinct.constFind(sql);
+    if (it == m_distinct.constEnd())
+        it = m_distinct.insert(sql, Conventions::DistinctValues(sql));
+    return *it;
+}
+
 void TRecordListFrm::extendGridMenu()
 {
-    // Each goes in at the top, so they end up as 添加, 修改, 删除..., separator.
     TqmPopupMenu *menu = Grid1->PopupMenuQm();
+    if (m_info.FrameStyleMenu) {
+        // 添加, 修改 and a separator at the top; a separator and 删除... at the bottom.
+        menu->AddSeparator(0);
+        auto *edit = new QAction(S("修改"), menu);
+        connect(edit, &QAction::triggered, EditAction1, &QAction::trigger);
+        menu->AddActionItem(edit, 0);
+        auto *add = new QAction(S("添加"), menu);
+        connect(add, &QAction::triggered, NewAction1, &QAction::trigger);
+        menu->AddActionItem(add, 0);
+        menu->AddSeparator();
+        auto *remove = new QAction(S("删除..."), menu);
+        connect(remove, &QAction::triggered, DeleteAction1, &QAction::trigger);
+        menu->AddActionItem(remove);
+        return;
+    }
+    // Each goes in at the top, so they end up as 添加, 修改, 删除..., separator.
     menu->AddSeparator(0);
     auto *remove = new QAction(S("删除..."), menu);
     connect(remove, &QAction::triggered, DeleteAction1, &QAction::trigger);
@@ -229,6 +276,14 @@ void TRecordListFrm::buildToolBar()
     auto *setupMenu = new QMenu(this);
     setupMenu->setObjectName(QStringLiteral("SetupMenu1"));
     setupMenu->addActions({Grid1->ActionColVisible, Grid1->ActionTableStyleSave});
+    if (!m_info.SetupEntries.isEmpty())
+        setupMenu->addSeparator();
+    for (const TModuleInfo::TEntry &entry : m_info.SetupEntries) {
+        QAction *action = setupMenu->addAction(entry.Caption);
+        action->setObjectName(entry.Name);
+        connect(action, &QAction::triggered, this,
+            [this, run = entry.Run] { RunUserAction([this, run] { run(this); }); });
+    }
     SetupButton1 = dropDown(ToolBar1, "SetupButton1", "设置", setupMenu);
     ToolBar1->addWidget(SetupButton1);
 
@@ -325,8 +380,17 @@ void TRecordListFrm::DeleteAction1Execute()
     if (!rows->Active() || rows->IsEmpty())
         return;
     CheckModuleRight(m_info.DeleteRight);
-    if (!AskDelete(QString()))
-        return;
+    if (m_info.ListDeleteQuestion.isEmpty()) {
+        if (!AskDelete(QString()))
+            return;
+    } else {
+        const TField *name = rows->FindField(m_info.EmpNameField);
+        if (prompter().message(MessageKind::Confirmation, messageCaption(MessageKind::Confirmation),
+                m_info.ListDeleteQuestion.arg(name ? name->AsString() : QString()),
+                MessageButton::Ok | MessageButton::Cancel, MessageButton::Cancel)
+            != MessageButton::Ok)
+            return;
+    }
     if (!DeleteCurrentRow())
         ShowInfo(m_info.DeleteFailed);
 }

@@ -3,6 +3,7 @@
 #include "BatchUpdate.h"
 #include "EmpPick.h"
 #include "ModuleSet.h"
+#include "RecordDialog.h"
 #include "RecordEdit.h"
 #include "Win.h"
 
@@ -73,10 +74,14 @@ protected:
     virtual QString KeyField() const = 0;
     virtual int LoadRows() = 0;
     virtual bool DeleteCurrentRow() = 0;
+    // An empty employee for a catalogue, whose records have none.
     virtual void OpenNewFor(const REmployee &employee) = 0;
     virtual void OpenCurrent() = 0;
-    // Whether "新建" asks for the employee first (not for a catalogue).
+    // Whether 新建 asks for the employee first (not for a catalogue).
     virtual bool PicksEmployee() const = 0;
+
+    // The values of a one-column select, run once per window.
+    QStringList DistinctValues(const QString &sql);
 
     // Builds the find panel, grid, tool bar and menus, then runs the first
     // query (unless the module's window does it later). Called by the
@@ -92,6 +97,7 @@ private:
 
     const TModuleInfo &m_info;
     QHash<QString, QWidget *> m_findControls;
+    QHash<QString, QStringList> m_distinct;
 };
 
 // Gives the grid its batch handler (an empty one: no batch updates).
@@ -111,8 +117,12 @@ public:
 // The list window of the module whose record is R and whose edit window is
 // Edit (a TModuleEditFrm<R> with a constructor taking the parent). The edit
 // windows it opens are its children, bound to its set: they close with it.
+// Edit may instead be a modal dialog (a TModuleDialogFrm<R>), which stores
+// through the list's set.
 template <typename R, typename Edit> class TModuleListFrm : public TRecordListFrm
 {
+    static constexpr bool EditsInDialog = std::is_base_of_v<TRecordDialogFrm, Edit>;
+
 public:
     TModuleListFrm(const TModuleSpec<R> &spec, QWidget *parent, bool firstQuery = true)
         : TRecordListFrm(spec, parent)
@@ -142,22 +152,42 @@ protected:
     QString KeyField() const override { return m_set->Spec().KeyField(); }
     int LoadRows() override { return m_set->Load(*m_where); }
     bool DeleteCurrentRow() override { return m_set->DeleteCurrent(); }
-    bool PicksEmployee() const override { return THasEmployee<R>::value; }
+    bool PicksEmployee() const override { return m_set->Spec().HasEmployee(); }
 
     void OpenNewFor(const REmployee &employee) override
     {
-        Edit *editor = CreateEditor();
-        editor->NewFor(employee);
-        editor->show();
+        if constexpr (EditsInDialog) {
+            Edit dialog(this);
+            dialog.OnPost = [this](R &r) {
+                return m_set->PostRecord(r);
+            };
+            dialog.NewFor(employee);
+            RunModal(dialog);
+        } else {
+            Edit *editor = CreateEditor();
+            editor->NewFor(employee);
+            editor->show();
+        }
     }
 
     void OpenCurrent() override
     {
         R record;
         m_set->ReadRecord(record);
-        Edit *editor = CreateEditor();
-        editor->ShowView(record);
-        editor->show();
+        if (m_set->Spec().LoadDetails)
+            m_set->Spec().LoadDetails(record);
+        if constexpr (EditsInDialog) {
+            Edit dialog(this);
+            dialog.OnPost = [this](R &r) {
+                return m_set->PostRecord(r);
+            };
+            dialog.ShowRecord(record);
+            RunModal(dialog);
+        } else {
+            Edit *editor = CreateEditor();
+            editor->ShowView(record);
+            editor->show();
+        }
     }
 
 private:

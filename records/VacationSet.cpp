@@ -83,7 +83,7 @@ TModuleSpec<RVacation> makeSpec()
         {QStringLiteral("EmpId"), QStringLiteral("Appdate"), QStringLiteral("Typ"),
             QStringLiteral("Bgndate"), QStringLiteral("Endate"), QStringLiteral("Sanctionman"),
             QStringLiteral("Remarks"), QStringLiteral("Termdate")},
-        S("没有返回vacation的成功标记.")};
+        S("没有返回vacation的成功标记."), QStringLiteral("EmpId")};
     spec.Layout.integer(QStringLiteral("Id"), &RVacation::Id)
         .integer(QStringLiteral("EmpId"), &RVacation::EmpId)
         .text(QStringLiteral("EmpCode"), &RVacation::EmpCode)
@@ -115,7 +115,7 @@ const TModuleSpec<RVacation> &VacationModule()
 }
 
 TVacationWhere::TVacationWhere()
-    : TModuleWhere(QStringLiteral("v"),
+    : TModuleWhere({QStringLiteral("v.Id"), QStringLiteral("v.EmpId")},
         {
             {QStringLiteral("Typ"), TClause::TextEquals, QStringLiteral("v.Typ")},
             {QStringLiteral("Bgndate1"), TClause::DateFrom, QStringLiteral("v.Bgndate")},

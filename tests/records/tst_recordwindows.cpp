@@ -69,6 +69,77 @@ int stored(const QString &table, const QString &approver)
         {MakeParameter(QStringLiteral("S"), approver)});
 }
 
+// A catalogue as the training courses will be: a key column of its own, no
+// employee, nullable numbers, a list query without a WHERE part and a
+// modal dialog for its records.
+struct RCourse
+{
+    int CourseId = 0;
+    QString CourseName;
+    QVariant CourseHours;
+    QVariant CourseFund;
+};
+
+const TModuleSpec<RCourse> &CourseModule()
+{
+    static const TModuleSpec<RCourse> spec = [] {
+        TModuleSpec<RCourse> m;
+        m.Name = QStringLiteral("TrainCourse");
+        m.ListCaption = S("培训课程");
+        m.EditCaption = S("培训课程");
+        m.SaveFailed = S("保存失败");
+        m.Writes = {QStringLiteral("TrainCourses"), QStringLiteral("CourseId"),
+            {QStringLiteral("CourseName"), QStringLiteral("CourseHours"),
+                QStringLiteral("CourseFund")},
+            S("保存失败")};
+        m.KeyMember = &RCourse::CourseId;
+        m.Layout.integer(QStringLiteral("CourseId"), &RCourse::CourseId)
+            .text(QStringLiteral("CourseName"), &RCourse::CourseName)
+            .number(QStringLiteral("CourseHours"), &RCourse::CourseHours)
+            .number(QStringLiteral("CourseFund"), &RCourse::CourseFund);
+        m.ListSql = QStringLiteral("select * from TrainCourses tc %s order by tc.CourseId");
+        m.ConditionStartsWhere = true;
+        m.DeclareFields = [](TQuerySet &set) {
+            set.AddField(FieldKind::Integer, QStringLiteral("CourseId"));
+            set.AddField(FieldKind::WideString, QStringLiteral("CourseName"), 50);
+            set.AddField(FieldKind::Integer, QStringLiteral("CourseHours"));
+            set.AddField(FieldKind::Float, QStringLiteral("CourseFund"));
+        };
+        m.MakeWhere = [] {
+            return std::make_unique<TModuleWhere>(
+                TWhereColumns{QStringLiteral("tc.CourseId"), QString(), true},
+                QVector<TCriterion>{
+                    {QStringLiteral("CourseName"), TClause::Contains,
+                        QStringLiteral("tc.CourseName")},
+                    {QStringLiteral("CourseFund1"), TClause::NumberFrom,
+                        QStringLiteral("tc.CourseFund")},
+                    {QStringLiteral("CourseFund2"), TClause::NumberTo,
+                        QStringLiteral("tc.CourseFund")},
+                });
+        };
+        return m;
+    }();
+    return spec;
+}
+
+class TCourseDialog : public TModuleDialogFrm<RCourse>
+{
+public:
+    explicit TCourseDialog(QWidget *parent = nullptr)
+        : TModuleDialogFrm<RCourse>(CourseModule(), parent)
+    {
+        Editors().EditText(QStringLiteral("edtCourseName1"), S("课程名称"), &RCourse::CourseName);
+        hours = Editors().EditNumber(QStringLiteral("edtCourseHours1"), S("课时"),
+            &RCourse::CourseHours, TEditType::etInteger);
+        fund = Editors().EditNumber(
+            QStringLiteral("edtCourseFund1"), S("费用"), &RCourse::CourseFund);
+    }
+    void NewFor(const REmployee &) override { ShowRecord(RCourse()); }
+
+    TqmEdit *hours;
+    TqmEdit *fund;
+};
+
 } // namespace
 
 class tst_RecordWindows : public QObject
@@ -104,6 +175,7 @@ private slots:
     void frameStartsEachMoveFromThePresentPost();
     void restrictedOperatorSeesOnlyVisibleDepartments_data() { addModuleRows(); }
     void restrictedOperatorSeesOnlyVisibleDepartments();
+    void catalogueNeedsNoEmployee();
 
 private:
     void loginWithRights(const QString &rights)
@@ -720,6 +792,81 @@ void tst_RecordWindows::restrictedOperatorSeesOnlyVisibleDepartments()
         QCOMPARE(r.Id, 2);
         QVERIFY(!M::spec().FetchRecord(2, 1, r));
     });
+}
+
+void tst_RecordWindows::catalogueNeedsNoEmployee()
+{
+    const TModuleSpec<RCourse> &spec = CourseModule();
+    QVERIFY(!spec.ListStatement(QString()).contains(QStringLiteral("where")));
+    struct Course
+    {
+        const char *name;
+        QVariant hours;
+        QVariant fund;
+    };
+    for (const Course &c : {Course{"安全", 0, 0.0}, Course{"消防", QVariant(), 59.6},
+             Course{"急救", 12, 60.0}, Course{"礼仪", 8, QVariant()}}) {
+        RCourse course{0, S(c.name), c.hours, c.fund};
+        QVERIFY(spec.StoreRecord(course));
+    }
+    // Catalogues belong to no department: a restricted operator sees them all.
+    TheOperatorRight.EmpRight.AllDepts = false;
+    TheOperatorRight.EmpRight.Depts = {RShortDept{QStringLiteral("09")}};
+
+    TModuleSet<RCourse> set(spec);
+    std::unique_ptr<TModuleWhere> where = spec.MakeWhere();
+    struct Case
+    {
+        QVariant from;
+        QVariant to;
+        QList<int> ids;
+    };
+    // 0 is a bound like any other, and a bound is compared as typed.
+    for (const Case &c : {Case{0.0, 0.0, {1}}, Case{59.6, QVariant(), {2, 3}},
+             Case{QVariant(), 59.6, {1, 2}}, Case{QVariant(), QVariant(), {1, 2, 3, 4}}}) {
+        where->Reset();
+        where->Criterion(QStringLiteral("CourseFund1"))->SetValue(c.from);
+        where->Criterion(QStringLiteral("CourseFund2"))->SetValue(c.to);
+        set.Load(*where);
+        QList<int> ids;
+        for (set.Query()->First(); !set.Query()->Eof(); set.Query()->Next())
+            ids << set.Query()->FieldByName(QStringLiteral("CourseId"))->AsInteger();
+        QCOMPARE(ids, c.ids);
+    }
+    where->Reset();
+    where->IdFld->SetValue(0);
+    set.Load(*where);
+    QVERIFY(set.Query()->IsEmpty());
+
+    // Empty numbers stay empty, and numbers stay numbers.
+    where->Reset();
+    set.Load(*where);
+    QVERIFY(set.Query()->Locate(QStringLiteral("CourseId"), 2));
+    RCourse second;
+    set.ReadRecord(second);
+    QVERIFY(second.CourseHours.isNull());
+    QCOMPARE(second.CourseFund.toDouble(), 59.6);
+    QVERIFY(set.Query()->Locate(QStringLiteral("CourseId"), 3));
+    RCourse third;
+    set.ReadRecord(third);
+    QCOMPARE(third.CourseHours, QVariant(12));
+
+    // 新建 asks for no employee: the dialog opens at once and stores
+    // through the list.
+    TModuleListFrm<RCourse, TCourseDialog> list(spec, nullptr);
+    QCOMPARE(rows(list), 4);
+    SetModalRunner([](QDialog &dialog) {
+        auto *course = dynamic_cast<TCourseDialog *>(&dialog);
+        course->findChild<QLineEdit *>(QStringLiteral("edtCourseName1"))->setText(S("叉车"));
+        course->fund->setText(QStringLiteral("12.5"));
+        course->OkBtn1->click();
+        return course->result();
+    });
+    list.NewAction1->trigger();
+    QCOMPARE(rows(list), 5);
+    QCOMPARE(count(QStringLiteral("select count(*) from TrainCourses where CourseId=5 and "
+                                  "CourseHours is null and CourseFund=12.5")),
+        1);
 }
 
 QTEST_MAIN(tst_RecordWindows)
