@@ -66,8 +66,8 @@ const std::vector<TMainActionSpec> &MainActionTable()
             "ClearData of the facade: the data-clearing dialog (right 0)"},
         {&T::BackupAction1, "BackupAction1", "备份与恢复", -1, R::Always, nullptr,
             "BackupRestore of the facade: the backup and restore window (right 10005)"},
-        {&T::UpgradeAction1, "UpgradeAction1", "数据升级...", -1, R::Always, nullptr,
-            "nothing: the program has no data upgrade"},
+        {&T::UpgradeAction1, "UpgradeAction1", "数据升级...", -1, R::Always,
+            &T::UpgradeAction1Execute, nullptr},
         {&T::PasswordAction1, "PasswordAction1", "更改密码", -1, R::Always,
             &T::PasswordAction1Execute, nullptr},
         {&T::ReloginAction1, "ReloginAction1", "重新登陆", -1, R::Always, &T::ReloginAction1Execute,
@@ -86,6 +86,10 @@ const std::vector<TMainActionSpec> &MainActionTable()
             &T::VocationListAction1Execute, nullptr},
         {&T::ZpjobListAction1, "ZpjobListAction1", "招聘项目", -1, R::Always,
             &T::ZpjobListAction1Execute, nullptr},
+        {&T::ContractListAction1, "ContractListAction1", "合同库", -1, R::Always,
+            &T::ContractListAction1Execute, nullptr},
+        {&T::CertificateListAction1, "CertificateListAction1", "证照库", -1, R::Always,
+            &T::CertificateListAction1Execute, nullptr},
         // 工具
         {&T::NotepadAction1, "NotepadAction1", "记事本", -1, R::Always, &T::NotepadAction1Execute,
             nullptr},
@@ -366,6 +370,7 @@ void Tmain1Frm::createMenus()
     QueryMenu1->addActions({PostmoveListAction1, VocationListAction1});
     QueryMenu1->addSeparator();
     QueryMenu1->addAction(ZpjobListAction1);
+    QueryMenu1->addActions({ContractListAction1, CertificateListAction1});
 
     CountMenu1 = menu("统计(&J)", "CountMenu1");
     CountMenu1->addAction(CountAction1);

@@ -1,6 +1,7 @@
 #include "MainTree.h"
 
 #include "DepartmentSet.h"
+#include "ContractSet.h"
 #include "EmployeeSet.h"
 #include "EmployeeWhere.h"
 #include "FieldLabels.h"
@@ -144,9 +145,9 @@ namespace {
 int reminderDays(TReminder reminder)
 {
     if (reminder == TReminder::Contract)
-        return TheSettings->GetInt(122);
+        return TheSettings->GetInt(ContractReminderDaysKey);
     if (reminder == TReminder::Certificate)
-        return TheSettings->GetInt(123);
+        return TheSettings->GetInt(CertificateReminderDaysKey);
     return 0;
 }
 
@@ -166,21 +167,17 @@ int CountEmployees(TEmployeeWhere &where)
         QStringLiteral("select count(*) from (") + query.sql + QStringLiteral(") q"), query.params);
 }
 
-int CountExpiringContracts(int days)
+int CountExpiringContracts()
 {
-    const QString now = TheDatabase->NowFunction();
-    return countOf(QStringLiteral("select count(*) from employee e, empjoin j, contracts c "
-                                  "where e.Id=j.EmpId and e.Id=c.EmpId and c.Invalidate > %1 "
-                                  "and c.Invalidate - %1 <= %2")
-                       .arg(now)
-                       .arg(days)
-        + DeptRestriction());
+    TContractWhere where;
+    where.InvalidHintFld->SetValue(QStringLiteral("提醒"));
+    return ContractModule().CountRows(where);
 }
 
 int CountReminder(TReminder reminder, int month)
 {
     if (reminder == TReminder::Contract)
-        return CountExpiringContracts(reminderDays(reminder));
+        return CountExpiringContracts();
     TEmployeeWhere where;
     ReminderWhere(reminder).ApplyTo(where, month);
     return CountEmployees(where);

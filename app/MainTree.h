@@ -64,8 +64,8 @@ QString ReminderCaption(TReminder reminder, int count, int days);
 // The reminder's count for the logged-in operator, who sees only the
 // departments it may see: employees, or contracts for the contract reminder.
 int CountReminder(TReminder reminder, int month);
-// The contracts that end after now and at most days ahead, of the employees
-// the operator may see.
-int CountExpiringContracts(int days);
+// The contracts the contract list shows as "提醒" (expiring within the days
+// of settings key 122), of the employees the operator may see.
+int CountExpiringContracts();
 // The rows the employee query of where would list, without fetching them.
 int CountEmployees(TEmployeeWhere &where);

@@ -1,5 +1,7 @@
 #include "main1.h"
 
+#include "CertificateList.h"
+#include "ContractList.h"
 #include "DeptPick.h"
 #include "DisbackEdit.h"
 #include "EmpFind.h"
@@ -22,6 +24,7 @@
 #include "PostmoveList.h"
 #include "Pub.h"
 #include "Statistician.h"
+#include "SchemaUpgrade.h"
 #include "UI.h"
 #include "Utils.h"
 #include "VacationEditor.h"
@@ -36,6 +39,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -130,6 +134,12 @@ Tmain1Frm::Tmain1Frm(QWidget *parent)
 
     connect(&LabelNotifier::instance(), &LabelNotifier::labelsChanged, this,
         [this] { RunUserAction([this] { RefreshCaptions(); }); });
+    // Contracts and certificates saved or deleted anywhere change the counts.
+    connect(&TModuleNotifier::instance(), &TModuleNotifier::changed, this,
+        [this](const QString &module) {
+            if (module == ContractModule().Name || module == CertificateModule().Name)
+                RunUserAction([this] { RefreshReminders(); });
+        });
     connect(&LabelNotifier::instance(), &LabelNotifier::pickListsChanged, this,
         [this] { RunUserAction([this] { ReloadGroups(); }); });
     if (TheDepartments)
@@ -482,6 +492,39 @@ void Tmain1Frm::JoutAction1Execute()
         this);
     if (stored)
         RefreshReminders();
+}
+
+void Tmain1Frm::ContractListAction1Execute()
+{
+    (new TContractListFrm(this))->show();
+}
+
+void Tmain1Frm::CertificateListAction1Execute()
+{
+    (new TCertificateListFrm(this))->show();
+}
+
+void Tmain1Frm::UpgradeAction1Execute()
+{
+    Schema::UpgradeReport report;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        report = Schema::UpgradeDatabase(*TheDatabase);
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (report.Done.isEmpty()) {
+        ShowInfo(QStringLiteral("数据库的结构已是最新的(版本 %1), 不需要升级.").arg(report.To));
+        return;
+    }
+    // The settings hold the version: read them afresh.
+    TheSettings->Close();
+    ShowInfo(QStringLiteral("数据升级完成, 数据库从版本 %1 升级到了版本 %2:\r\n%3")
+                 .arg(report.From)
+                 .arg(report.To)
+                 .arg(report.Done.join(QStringLiteral("\r\n"))));
 }
 
 void Tmain1Frm::showPresentPost(int empId)

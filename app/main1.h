@@ -200,6 +200,8 @@ public:
     QAction *PostmoveListAction1;
     QAction *VocationListAction1;
     QAction *ZpjobListAction1;
+    QAction *ContractListAction1;
+    QAction *CertificateListAction1;
     QAction *NotepadAction1;
     QAction *CalcAction1;
     QAction *HelpFileAction1;
@@ -223,6 +225,11 @@ public:
     void VocationListAction1Execute();
     void ZpjobListAction1Execute();
     void JoutAction1Execute();
+    // "合同库" and "证照库" with every record.
+    void ContractListAction1Execute();
+    void CertificateListAction1Execute();
+    // "数据升级...": the pending schema upgrade steps, and what they did.
+    void UpgradeAction1Execute();
     void RefreshAction1Execute();
     void PrintAction1Execute();
     // The statistics window over the list as it stands.

@@ -297,19 +297,20 @@ TEmployeeQuery BuildEmployeeQuery(TEmployeeWhere &w)
     if (positive(w.TryMonthFld))
         b.raw(QStringLiteral(" and year(t.TryDate2)=year(Date()) and month(t.TryDate2)=%1")
                   .arg(w.TryMonthFld->AsInteger()));
-    const QString now = d.NowFunction();
-    if (!w.ContractHintFld->IsNull() && w.ContractHintFld->AsBoolean())
-        b.raw(QStringLiteral(
-            " and e.Id in (select distinct EmpId from contracts where Invalidate > %1 and "
-            "Invalidate - %1 <= %2)")
-                  .arg(now)
-                  .arg(settingsInt(122)));
-    if (!w.CertHintFld->IsNull() && w.CertHintFld->AsBoolean())
-        b.raw(QStringLiteral(
-            " and e.Id in (select distinct EmpId from certificates where ValidateTo > %1 and "
-            "ValidateTo - %1 <= %2)")
-                  .arg(now)
-                  .arg(settingsInt(123)));
+    const bool contractHint = !w.ContractHintFld->IsNull() && w.ContractHintFld->AsBoolean();
+    const bool certHint = !w.CertHintFld->IsNull() && w.CertHintFld->AsBoolean();
+    if (contractHint || certHint) {
+        // "Today" is the server's, as for the dismissal states above.
+        const QDate today = TheDatabase->ServerNow().date();
+        if (contractHint)
+            b.raw(QStringLiteral(" and e.Id in (select EmpId from contracts where %1)")
+                      .arg(b.expiryCondition(QStringLiteral("Invalidate"), TExpiry::Soon,
+                          settingsInt(ContractReminderDaysKey), today)));
+        if (certHint)
+            b.raw(QStringLiteral(" and e.Id in (select EmpId from certificates where %1)")
+                      .arg(b.expiryCondition(QStringLiteral("ValidateTo"), TExpiry::Soon,
+                          settingsInt(CertificateReminderDaysKey), today)));
+    }
 
     c.equals("d.DisType", w.DisTypeFld);
     c.dateFrom("d.DisDate", w.DisDate1Fld);

@@ -7,6 +7,11 @@
 #include <QVector>
 
 class TDeptIdField;
+
+// The settings keys of the reminder windows, in days: contracts and
+// certificates that expire within them are reminded of (TExpiry::Soon).
+constexpr int ContractReminderDaysKey = 122;
+constexpr int CertificateReminderDaysKey = 123;
 class TEmployeeSet;
 struct REmployees;
 
@@ -17,7 +22,9 @@ struct REmployees;
 // selects the dismissed (dismissal date before today), false those on duty
 // (taken on, with no dismissal or one dated today or later; applicants who
 // were never taken on are neither). The hidden fields carry the main window's
-// reminders.
+// reminders; ContractHint and CertHint select the employees holding a
+// contract or certificate that expires soon, by the same rule as the
+// contract and certificate lists' "提醒".
 class TEmployeeWhere : public TCustomWhere
 {
 public:

@@ -1,4 +1,6 @@
+#include "CertificateSet.h"
 #include "Configer.h"
+#include "ContractSet.h"
 #include "DepartmentSet.h"
 #include "DisbackEdit.h"
 #include "EmpFind.h"
@@ -14,6 +16,7 @@
 #include "PickListCombo.h"
 #include "PostmoveList.h"
 #include "Reporter.h"
+#include "SchemaUpgrade.h"
 #include "Sort.h"
 #include "Statistician.h"
 #include "TestSupport.h"
@@ -61,6 +64,8 @@ private slots:
 
     void contractReminder_data();
     void contractReminder();
+    void remindersCountAgainWhenContractsOrCertificatesChange();
+    void upgradeByHandReportsWhatItDid();
     void theOtherRemindersCountTheirEmployees();
 
     void choosingANodeListsItsEmployees_data();
@@ -499,6 +504,51 @@ void tst_MainWindow::contractReminder()
     w->TreeView1->ChooseNode(reminder);
     QCOMPARE(listed(*w), holders);
     QCOMPARE(w->lblNode1->text(), caption);
+}
+
+void tst_MainWindow::remindersCountAgainWhenContractsOrCertificatesChange()
+{
+    addStaff();
+    TheSettings->SetInt(122, 30);
+    TheSettings->SetInt(123, 30);
+    auto w = window();
+    auto caption = [&w](TReminder reminder) {
+        return w->ReminderNode(reminder)->text(0);
+    };
+    QCOMPARE(caption(TReminder::Contract), QStringLiteral("30日内到期合同 0 份"));
+
+    RContract contract;
+    contract.EmpId = 1;
+    contract.ContractType = QStringLiteral("固定期限");
+    contract.Invalidate = today().addDays(5).startOfDay();
+    QVERIFY(ContractModule().StoreRecord(contract));
+    QCOMPARE(caption(TReminder::Contract), QStringLiteral("30日内到期合同 1 份"));
+    RCertificate certificate;
+    certificate.EmpId = 2;
+    certificate.CertName = QStringLiteral("电工证");
+    certificate.ValidateTo = today().addDays(5).startOfDay();
+    QVERIFY(CertificateModule().StoreRecord(certificate));
+    QCOMPARE(caption(TReminder::Certificate), QStringLiteral("30日内到期证照 1 人"));
+    QVERIFY(ContractModule().DeleteRecordById(contract.ContractId));
+    QCOMPARE(caption(TReminder::Contract), QStringLiteral("30日内到期合同 0 份"));
+}
+
+void tst_MainWindow::upgradeByHandReportsWhatItDid()
+{
+    auto w = window();
+    w->UpgradeAction1->trigger();
+    QCOMPARE(m_prompter->lastText(),
+        QStringLiteral("\r\n数据库的结构已是最新的(版本 %1), 不需要升级.\t")
+            .arg(Schema::LatestVersion()));
+
+    exec(QStringLiteral("delete from keyvalue where KeyId=%1").arg(Schema::VersionKey));
+    w->UpgradeAction1->trigger();
+    QVERIFY2(m_prompter->lastText().contains(
+                 QStringLiteral("从版本 0 升级到了版本 %1").arg(Schema::LatestVersion())),
+        qPrintable(m_prompter->lastText()));
+    QVERIFY(m_prompter->lastText().contains(Schema::UpgradeSteps().first().Description));
+    // The settings see the version the upgrade wrote.
+    QCOMPARE(TheSettings->GetInt(Schema::VersionKey), Schema::LatestVersion());
 }
 
 void tst_MainWindow::theOtherRemindersCountTheirEmployees()
