@@ -369,8 +369,9 @@ void Tmain1Frm::createMenus()
     QueryMenu1 = menu("查询(&I)", "QueryMenu1");
     QueryMenu1->addActions({PostmoveListAction1, VocationListAction1});
     QueryMenu1->addSeparator();
-    QueryMenu1->addAction(ZpjobListAction1);
     QueryMenu1->addActions({ContractListAction1, CertificateListAction1});
+    QueryMenu1->addSeparator();
+    QueryMenu1->addAction(ZpjobListAction1);
 
     CountMenu1 = menu("统计(&J)", "CountMenu1");
     CountMenu1->addAction(CountAction1);
