@@ -83,6 +83,11 @@ TModuleSpec<RCertificate> makeSpec()
     spec.ClassFallbacks = false;
     spec.FrameStyleMenu = true;
     spec.FindPanel = findPanel;
+    // The picture is not in the list, so a batch update stores the row
+    // with the picture read afresh (LoadDetails), never without it.
+    spec.BatchFields
+        = {QStringLiteral("CertCode"), QStringLiteral("CertName"), QStringLiteral("CertOrgan"),
+            QStringLiteral("ValidateFrom"), QStringLiteral("ValidateTo"), QStringLiteral("Notes")};
 
     spec.Writes = {QStringLiteral("certificates"), QStringLiteral("Id"),
         {QStringLiteral("EmpId"), QStringLiteral("CertCode"), QStringLiteral("CertName"),

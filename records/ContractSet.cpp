@@ -98,6 +98,9 @@ TModuleSpec<RContract> makeSpec()
     // Its edit windows are always opened with all four hooks.
     spec.ClassFallbacks = false;
     spec.FindPanel = findPanel;
+    spec.BatchFields = {QStringLiteral("ContractNo"), QStringLiteral("ContractName"),
+        QStringLiteral("ContractType"), QStringLiteral("Signdate"), QStringLiteral("Validate"),
+        QStringLiteral("Invalidate"), QStringLiteral("Contractmarks")};
 
     spec.Writes = {QStringLiteral("contracts"), QStringLiteral("ContractId"),
         {QStringLiteral("EmpId"), QStringLiteral("ContractNo"), QStringLiteral("ContractName"),

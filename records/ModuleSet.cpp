@@ -37,9 +37,6 @@ TModuleWhere::TModuleWhere(const TWhereColumns &columns, const QVector<TCriterio
         case TClause::NumberTo:
             field = AddField(FieldKind::Float, c.Field);
             break;
-        case TClause::NotNull:
-            field = AddField(FieldKind::Boolean, c.Field);
-            break;
         case TClause::Contains:
         case TClause::TextEquals:
         case TClause::State:
@@ -104,10 +101,6 @@ TWhereBuilder TModuleWhere::Condition()
         case TClause::NumberTo:
             where.withValue(
                 QStringLiteral(" and %1<=%2").arg(item.Column, QStringLiteral("%1")), f->AsFloat());
-            break;
-        case TClause::NotNull:
-            if (f->AsBoolean())
-                where.raw(QStringLiteral(" and %1 is not null").arg(item.Column));
             break;
         case TClause::State: {
             const TCriterion &c = m_states[item.Field];

@@ -46,7 +46,6 @@ enum class TClause {
     NumberFrom, // " and column>=n", n bound as typed; 0 is a real bound
     NumberTo, // " and column<=n"
     State, // a validity state of the column's expiry date (TExpiry), by word
-    NotNull, // " and column is not null" when the criterion is true
 };
 
 // A word of a state criterion and the state it selects.

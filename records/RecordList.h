@@ -212,6 +212,9 @@ private:
         handler.BatchProc = [this, &spec](const TField &) {
             R record;
             m_set->ReadRecord(record);
+            // What the list leaves out (a picture) is stored as it is.
+            if (spec.LoadDetails)
+                spec.LoadDetails(record);
             if (!m_checker)
                 m_checker = std::make_unique<TRecordChecker<R, Edit>>();
             if (!m_checker->Check(record))

@@ -34,6 +34,7 @@ private slots:
     void validityPeriodCountsBothDays_data();
     void validityPeriodCountsBothDays();
     void picturesAreStoredAsGivenAndListedWithout();
+    void batchUpdatesKeepThePictures();
     void staleSaveOfAReusedIdChangesNothing();
     void restrictedOperatorSeesOnlyVisibleDepartments();
     void contractWindowChecksAndStores();
@@ -279,6 +280,28 @@ void tst_Contracts::picturesAreStoredAsGivenAndListedWithout()
     listed.CertImage.clear();
     QVERIFY(set.PostRecord(listed));
     QCOMPARE(count(QStringLiteral("select count(*) from certificates where CertImage is null")), 1);
+}
+
+void tst_Contracts::batchUpdatesKeepThePictures()
+{
+    addStaff();
+    const QByteArray picture("\xff\xd8\xff\xe0\0scan", 9);
+    for (int id : {1, 2}) {
+        addCertificate(id, id, QVariant());
+        TheDatabase->Execute(
+            QStringLiteral("update certificates set CertImage=:P where Id=%1").arg(id), {},
+            {TxDBParameter{QStringLiteral("P"), picture}});
+    }
+    TCertificateListFrm list;
+    const TBatchHandler &batch = list.Grid1->BatchHandler();
+    QVERIFY(batch);
+    QVERIFY(BatchUpdate::Run(
+        *list.Grid1->DataSet(), {0, 1}, QStringLiteral("Notes"), S("已复核"), batch.BatchProc));
+    QCOMPARE(count(QStringLiteral("select count(*) from certificates where Notes=:N"),
+                 {MakeParameter(QStringLiteral("N"), S("已复核"))}),
+        2);
+    QCOMPARE(ReadCertImage(1), picture);
+    QCOMPARE(ReadCertImage(2), picture);
 }
 
 void tst_Contracts::staleSaveOfAReusedIdChangesNothing()
