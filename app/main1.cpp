@@ -48,6 +48,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -134,11 +135,19 @@ Tmain1Frm::Tmain1Frm(QWidget *parent)
 
     connect(&LabelNotifier::instance(), &LabelNotifier::labelsChanged, this,
         [this] { RunUserAction([this] { RefreshCaptions(); }); });
-    // Contracts and certificates saved or deleted anywhere change the counts.
+    // Contracts and certificates saved or deleted anywhere change the counts:
+    // counted once the action is over, so a batch of saves counts once, and
+    // after its transaction ended.
     connect(&TModuleNotifier::instance(), &TModuleNotifier::changed, this,
         [this](const QString &module) {
-            if (module == ContractModule().Name || module == CertificateModule().Name)
+            if (m_remindersPending
+                || (module != ContractModule().Name && module != CertificateModule().Name))
+                return;
+            m_remindersPending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_remindersPending = false;
                 RunUserAction([this] { RefreshReminders(); });
+            });
         });
     connect(&LabelNotifier::instance(), &LabelNotifier::pickListsChanged, this,
         [this] { RunUserAction([this] { ReloadGroups(); }); });

@@ -291,6 +291,7 @@ private:
     std::array<QTreeWidgetItem *, 3> m_statusNodes{};
     QHash<QAction *, std::function<void()>> m_handlers;
     QHash<QAction *, const TMainActionSpec *> m_specs;
+    bool m_remindersPending = false;
     QString m_notepad;
     QString m_calculator;
     QString m_webSite;

@@ -517,20 +517,21 @@ void tst_MainWindow::remindersCountAgainWhenContractsOrCertificatesChange()
     };
     QCOMPARE(caption(TReminder::Contract), QStringLiteral("30日内到期合同 0 份"));
 
+    // Counted once the saving action is over, not inside its transaction.
     RContract contract;
     contract.EmpId = 1;
     contract.ContractType = QStringLiteral("固定期限");
     contract.Invalidate = today().addDays(5).startOfDay();
     QVERIFY(ContractModule().StoreRecord(contract));
-    QCOMPARE(caption(TReminder::Contract), QStringLiteral("30日内到期合同 1 份"));
+    QTRY_COMPARE(caption(TReminder::Contract), QStringLiteral("30日内到期合同 1 份"));
     RCertificate certificate;
     certificate.EmpId = 2;
     certificate.CertName = QStringLiteral("电工证");
     certificate.ValidateTo = today().addDays(5).startOfDay();
     QVERIFY(CertificateModule().StoreRecord(certificate));
-    QCOMPARE(caption(TReminder::Certificate), QStringLiteral("30日内到期证照 1 人"));
+    QTRY_COMPARE(caption(TReminder::Certificate), QStringLiteral("30日内到期证照 1 人"));
     QVERIFY(ContractModule().DeleteRecordById(contract.ContractId));
-    QCOMPARE(caption(TReminder::Contract), QStringLiteral("30日内到期合同 0 份"));
+    QTRY_COMPARE(caption(TReminder::Contract), QStringLiteral("30日内到期合同 0 份"));
 }
 
 void tst_MainWindow::upgradeByHandReportsWhatItDid()
