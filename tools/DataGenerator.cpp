@@ -135,7 +135,8 @@ RowWriter &DataGenerator::Private::writer(const QString &table)
                            "Validate,Invalidate,"
                            "Contractmarks")},
         {QStringLiteral("certificates"),
-            QStringLiteral("Id,EmpId,CertCode,CertName,CertOrgan,ValidateFrom,ValidateTo,Notes")},
+            QStringLiteral(
+                "Id,EmpId,CertCode,CertName,CertOrgan,ValidateFrom,ValidateTo,Notes,CertImage")},
         {QStringLiteral("rewards"),
             QStringLiteral("Id,EmpId,Title,Contents,Reasons,GrantDate,CancelDate,CancelReason,"
                            "SanctionDept,"

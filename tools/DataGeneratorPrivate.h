@@ -13,7 +13,7 @@
 // The generator's state and steps, shared by DataGenerator.cpp (streams,
 // writers, departments, the run), DataGeneratorPeople.cpp (the people and
 // their joining rows), DataGeneratorRecords.cpp (everything else that
-// happens to them) and DataGeneratorPictures.cpp (photos and attachments).
+// happens to them) and DataGeneratorPictures.cpp (photos, attachments and scans).
 struct DataGenerator::Private
 {
     TDatabase &db;

@@ -317,6 +317,11 @@ void DataGenerator::Private::writeCertificates(const Person &p)
                  .arg(r.digits(11))
           << u(cert.name) << u(cert.organ) << day(from)
           << day(cert.years ? from.addYears(cert.years).addDays(-1) : QDate()) << QVariant();
+        // Part of the certificates were handed in with a scan.
+        if (r.chance(0.4))
+            w << pooledPicture(false, r.below(DocumentVariants), false);
+        else
+            w << QVariant();
         w.write();
     }
 }

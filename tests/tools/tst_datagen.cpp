@@ -309,6 +309,15 @@ void tst_DataGen::picturesArePicturesOfSomeEmployees()
             QVERIFY(ext == QLatin1String(".png") || bytes.startsWith("\xFF\xD8\xFF"));
         }
     }
+    // Part of the certificates carry a scan, and each one decodes.
+    const int certificates = count(db, QStringLiteral("select count(*) from certificates"));
+    TDataSet scans;
+    db.Fill(
+        scans, QStringLiteral("select CertImage from certificates where CertImage is not null"));
+    QVERIFY2(scans.RecordCount() > certificates / 5 && scans.RecordCount() < certificates * 3 / 4,
+        qPrintable(QString::number(scans.RecordCount())));
+    for (scans.First(); !scans.Eof(); scans.Next())
+        QVERIFY(!QImage::fromData(scans.Fields(0)->AsBytes()).isNull());
     QCOMPARE(count(db,
                  QStringLiteral("select count(*) from empimages where Subject is null or "
                                 "length(Subject)=0")),
