@@ -30,7 +30,9 @@ TCertificateEditFrm::TCertificateEditFrm(QWidget *parent)
     edtValidateTo1 = edit.EditDate(
         QStringLiteral("edtValidateTo1"), S("失效日期"), &RCertificate::ValidateTo, true);
     edtNotes1 = edit.EditMemo(QStringLiteral("edtNotes1"), S("备注"), &RCertificate::Notes);
-    resize(440, 420);
+    imgCertImage1 = edit.EditPicture(
+        QStringLiteral("imgCertImage1"), S("证照图像"), &RCertificate::CertImage);
+    resize(440, 520);
 }
 
 void TCertificateEditFrm::NewFor(const REmployee &employee)

@@ -7,6 +7,7 @@ class TqmComboBox;
 class TqmDateTimePicker;
 class TqmEdit;
 class TqmMemo;
+class TRecordPicture;
 
 // The dialog "证照" over one certificate, opened modally by the certificate
 // list and profile page with their set's store as its hook. Name and number
@@ -26,6 +27,7 @@ public:
     TqmDateTimePicker *edtValidateFrom1;
     TqmDateTimePicker *edtValidateTo1;
     TqmMemo *edtNotes1;
+    TRecordPicture *imgCertImage1;
 
 protected:
     bool Validate(const RCertificate &certificate) override;

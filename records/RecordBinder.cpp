@@ -2,8 +2,19 @@
 
 #include "FieldLabels.h"
 #include "Utils.h"
+#include "qmImageBox.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 namespace {
+
+TPictureEditor &pictureEditor()
+{
+    static TPictureEditor editor;
+    return editor;
+}
 
 // Fills combo with entries now and whenever the pick lists are saved.
 void fillAndFollow(QComboBox *combo, const std::function<QStringList()> &entries)
@@ -40,4 +51,64 @@ bool RejectEntry(const QString &message, QWidget *control)
     if (control)
         control->setFocus();
     return false;
+}
+
+void SetPictureEditor(TPictureEditor editor)
+{
+    pictureEditor() = std::move(editor);
+}
+
+TRecordPicture::TRecordPicture(QWidget *parent)
+    : QWidget(parent)
+    , Image1(new TqmImage(this))
+    , btnImage1(new QPushButton(QString::fromUtf8("图像..."), this))
+{
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(120, 90);
+    Image1->setFrameShape(QFrame::StyledPanel);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->installEventFilter(this);
+    btnImage1->setObjectName(QStringLiteral("btnImage1"));
+    btnImage1->setEnabled(static_cast<bool>(pictureEditor()));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(Image1);
+    row->addWidget(btnImage1, 0, Qt::AlignBottom);
+    row->addStretch();
+    connect(btnImage1, &QPushButton::clicked, this, [this] { OpenPicture(); });
+}
+
+void TRecordPicture::SetPicture(const QByteArray &bytes)
+{
+    m_bytes = bytes;
+    const QImage image = QmPicture::Decode(bytes);
+    if (image.isNull()) {
+        Image1->clear();
+        Image1->setText(
+            bytes.isEmpty() ? QString::fromUtf8("(无)") : QString::fromUtf8("(无法显示)"));
+        return;
+    }
+    Image1->setPixmap(QPixmap::fromImage(
+        image.scaled(Image1->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+bool TRecordPicture::OpenPicture()
+{
+    const TPictureEditor &editor = pictureEditor();
+    if (!editor)
+        return false;
+    QByteArray bytes = m_bytes;
+    if (!editor(bytes, this) || bytes == m_bytes)
+        return false;
+    SetPicture(bytes);
+    return true;
+}
+
+bool TRecordPicture::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick) {
+        OpenPicture();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include "qmDateTimePicker.h"
 #include "qmProj.h"
 
+#include <QByteArray>
 #include <QComboBox>
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,41 @@
 #include <functional>
 #include <vector>
 
+class QPushButton;
 class QWidget;
+class TqmImage;
+
+// Opens bytes (a picture's file, or none) for viewing and changing over
+// parent; true when the user accepted a changed picture, now in bytes. The
+// program installs the image dialog here; without one, pictures are shown
+// but cannot be opened.
+using TPictureEditor = std::function<bool(QByteArray &bytes, QWidget *parent)>;
+void SetPictureEditor(TPictureEditor editor);
+
+// A picture of a record in a form: a thumbnail and "图像..." opening it in
+// the installed picture editor (a double click does the same). The bytes are
+// kept as given, never re-encoded, so showing and storing a record again
+// leaves its picture byte for byte as it was.
+class TRecordPicture : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TRecordPicture(QWidget *parent = nullptr);
+
+    QByteArray Picture() const { return m_bytes; }
+    void SetPicture(const QByteArray &bytes);
+    // Opens the picture in the editor; false when there is none or nothing changed.
+    bool OpenPicture();
+
+    TqmImage *Image1;
+    QPushButton *btnImage1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QByteArray m_bytes;
+};
 
 // Offers pick list index in combo, and again whenever the pick lists are
 // saved; what the combo shows stays as it was.
@@ -147,6 +182,17 @@ public:
         AddEditor([memo, member](const R &r) { SetLimitedText(memo, r.*member); },
             [memo, member](R &r) { r.*member = memo->toPlainText(); });
         return memo;
+    }
+
+    // A picture kept as its file's bytes; an empty one is stored as NULL.
+    TRecordPicture *EditPicture(const QString &name, const QString &caption, QByteArray R::*member)
+    {
+        auto *picture = new TRecordPicture(m_owner);
+        picture->setObjectName(name);
+        AddRow(caption, picture);
+        AddEditor([picture, member](const R &r) { picture->SetPicture(r.*member); },
+            [picture, member](R &r) { r.*member = picture->Picture(); });
+        return picture;
     }
 
     // A number that may be left empty (NULL); type etInteger for whole

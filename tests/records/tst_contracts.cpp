@@ -39,6 +39,7 @@ private slots:
     void restrictedOperatorSeesOnlyVisibleDepartments();
     void contractWindowChecksAndStores();
     void certificateDialogChecksAndStores();
+    void certificatePictureIsChangedThroughTheEditor();
     void listsOfferTheStatesAndTheValuesInUse();
 
 private:
@@ -504,6 +505,49 @@ void tst_Contracts::certificateDialogChecksAndStores()
     QCOMPARE(count(QStringLiteral("select count(*) from certificates where EmpId=2")), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from certificates where Notes like '%原%'")), 0);
     QCOMPARE(ReadCertImage(1), picture);
+}
+
+void tst_Contracts::certificatePictureIsChangedThroughTheEditor()
+{
+    addStaff();
+    addCertificate(1, 1, QVariant());
+    const QByteArray scan("\0\x01stored scan", 13);
+    const QByteArray replaced("\xff\xd8\xff\xe0\0new\xff", 9);
+    TheDatabase->Execute(QStringLiteral("update certificates set CertImage=:P"), {},
+        {TxDBParameter{QStringLiteral("P"), scan}});
+    TEmpCertificateFra frame;
+    REmployees zhang;
+    zhang.Employee = employee(1, S("张三"), QStringLiteral("01"));
+    frame.ShowEmployee(zhang);
+
+    // The editor gets the stored bytes and its answer is stored as given;
+    // an emptied picture is stored as NULL.
+    QList<QByteArray> given;
+    for (const QByteArray &answer : {replaced, QByteArray()}) {
+        SetPictureEditor([&given, answer](QByteArray &bytes, QWidget *) {
+            given << bytes;
+            bytes = answer;
+            return true;
+        });
+        SetModalRunner([](QDialog &dialog) {
+            auto *edit = qobject_cast<TCertificateEditFrm *>(&dialog);
+            [&] {
+                QVERIFY(edit->imgCertImage1->btnImage1->isEnabled());
+            }();
+            edit->imgCertImage1->btnImage1->click();
+            edit->OkBtn1->click();
+            return edit->result();
+        });
+        frame.Button2->click();
+    }
+    SetPictureEditor(nullptr);
+    QCOMPARE(given, (QList<QByteArray>{scan, replaced}));
+    QCOMPARE(count(QStringLiteral("select count(*) from certificates where CertImage is null")), 1);
+
+    // Without an editor the picture is shown but cannot be opened.
+    TCertificateEditFrm dialog;
+    QVERIFY(!dialog.imgCertImage1->btnImage1->isEnabled());
+    QVERIFY(!dialog.imgCertImage1->OpenPicture());
 }
 
 void tst_Contracts::listsOfferTheStatesAndTheValuesInUse()
