@@ -1,6 +1,7 @@
 // How fast and how compactly a record set caches a wide employee select,
 // against the floor of reading the same values straight from the engine's C
 // API. Prints one table; see README.md for the figures and how to run it.
+#include "BenchFloor.h"
 #include "BenchSupport.h"
 #include "ConnectionString.h"
 #include "DataGenerator.h"
@@ -25,15 +26,6 @@
 #include <time.h>
 
 namespace {
-
-// One column of the measured select: the expression, the name it comes back
-// under and the kind an entity set declares for it.
-struct Column
-{
-    QString expression;
-    QString name;
-    FieldKind kind;
-};
 
 // The shape of the main employee list: every employee column, the joining
 // row, the current dismissal, the department's name and the probation.
@@ -105,156 +97,6 @@ QString listSelect(const QVector<Column> &columns)
         .arg(expressions.join(QStringLiteral(", ")));
 }
 
-// What the values themselves take: text bytes as UTF-8, 4 per integer, 8 per
-// float or date-time, 1 per boolean, nothing for NULL.
-struct OwnSize
-{
-    qint64 rows = 0;
-    qint64 textBytes = 0;
-    qint64 integers = 0;
-    qint64 floats = 0;
-    qint64 dates = 0;
-    qint64 nulls = 0;
-    qint64 checksum = 0; // keeps the reads from being optimised away
-
-    qint64 bytes() const { return textBytes + 4 * integers + 8 * floats + 8 * dates; }
-    bool operator==(const OwnSize &o) const
-    {
-        return rows == o.rows && textBytes == o.textBytes && integers == o.integers
-            && floats == o.floats && dates == o.dates && nulls == o.nulls;
-    }
-    void count(FieldKind kind, qint64 size)
-    {
-        switch (kind) {
-        case FieldKind::Integer:
-            ++integers;
-            break;
-        case FieldKind::Float:
-            ++floats;
-            break;
-        case FieldKind::DateTime:
-            ++dates;
-            break;
-        default:
-            textBytes += size;
-            break;
-        }
-    }
-};
-
-OwnSize sqliteStepLoop(sqlite3 *db, const QString &sql, const QVector<Column> &columns)
-{
-    OwnSize own;
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr)
-        != SQLITE_OK)
-        throw QmError(QString::fromUtf8(sqlite3_errmsg(db)));
-    const int count = static_cast<int>(columns.size());
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        ++own.rows;
-        for (int c = 0; c < count; ++c) {
-            if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
-                ++own.nulls;
-                continue;
-            }
-            const FieldKind kind = columns[c].kind;
-            switch (kind) {
-            case FieldKind::Integer:
-                own.checksum += sqlite3_column_int64(stmt, c);
-                own.count(kind, 0);
-                break;
-            case FieldKind::Float:
-                own.checksum += static_cast<qint64>(sqlite3_column_double(stmt, c));
-                own.count(kind, 0);
-                break;
-            default: {
-                const unsigned char *value = sqlite3_column_text(stmt, c);
-                const int bytes = sqlite3_column_bytes(stmt, c);
-                own.checksum += value[0] + bytes;
-                own.count(kind, bytes);
-                break;
-            }
-            }
-        }
-    }
-    sqlite3_finalize(stmt);
-    return own;
-}
-
-OwnSize libpqLoop(PGconn *conn, const QString &sql, const QVector<Column> &columns)
-{
-    OwnSize own;
-    PGresult *result = PQexec(conn, sql.toUtf8().constData());
-    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-        const QString error = QString::fromUtf8(PQresultErrorMessage(result));
-        PQclear(result);
-        throw QmError(error);
-    }
-    const int rows = PQntuples(result);
-    const int count = static_cast<int>(columns.size());
-    for (int r = 0; r < rows; ++r) {
-        ++own.rows;
-        for (int c = 0; c < count; ++c) {
-            if (PQgetisnull(result, r, c)) {
-                ++own.nulls;
-                continue;
-            }
-            const char *value = PQgetvalue(result, r, c);
-            const int bytes = PQgetlength(result, r, c);
-            own.checksum += value[0] + bytes;
-            own.count(columns[c].kind, bytes);
-        }
-    }
-    PQclear(result);
-    return own;
-}
-
-// Bytes in use on the heap. Blocks above the mmap threshold (the large
-// column arrays, at least in the first fills) are counted in hblkhd, not in
-// uordblks, so uordblks alone would miss most of a set.
-struct Heap
-{
-    qint64 uordblks = 0;
-    qint64 hblkhd = 0;
-
-    static Heap now()
-    {
-        const struct mallinfo2 info = mallinfo2();
-        return {static_cast<qint64>(info.uordblks), static_cast<qint64>(info.hblkhd)};
-    }
-    qint64 total() const { return uordblks + hblkhd; }
-};
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
-}
-
-// Wall time (QElapsedTimer) and the process's CPU time of repeated runs. The
-// machines this runs on are shared, so the CPU time is the steadier figure.
-struct Timing
-{
-    QVector<double> wall;
-    QVector<double> cpu;
-
-    void measure(const std::function<void()> &work)
-    {
-        timespec cpuStart{}, cpuEnd{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        wall.append(timer.nsecsElapsed() / 1e6);
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
-        cpu.append(
-            (cpuEnd.tv_sec - cpuStart.tv_sec) * 1e3 + (cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e6);
-    }
-};
-
 struct Fill
 {
     Timing timing;
@@ -284,17 +126,6 @@ void fillOnce(
         throw QmError(QStringLiteral("the set has %1 fields, not %2")
                           .arg(set->Query()->FieldCount())
                           .arg(columns.size()));
-}
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
-
-double mib(qint64 bytes)
-{
-    return bytes / (1024.0 * 1024.0);
 }
 
 void printOwn(const OwnSize &own, int columns)
