@@ -3,9 +3,11 @@
 // window, a record module's editor, a data-aware control over the employee
 // list) takes no more than its column holds, and a longer text that reaches a
 // save some other way is refused with a message while nothing is written.
+#include "CertificateEdit.h"
 #include "ColumnLimit.h"
 #include "Company.h"
 #include "CompanyInfo.h"
+#include "ContractEditor.h"
 #include "DepartmentSet.h"
 #include "DeptPick.h"
 #include "EmployeeSet.h"
@@ -216,6 +218,10 @@ void tst_ColumnLimits::boxesTakeTheirColumnsLength_data()
         << MakeBox([] { return recordBox<TPostmoveEditFrm>("cmbMoveReason1"); }) << 250;
     QTest::newRow("vacation approver")
         << MakeBox([] { return recordBox<TVacationEditFrm>("cmbSanctionman1"); }) << 30;
+    QTest::newRow("contract type, a drop-down of the types in use")
+        << MakeBox([] { return recordBox<TContractEditFrm>("cmbContractType1"); }) << 50;
+    QTest::newRow("certificate number, in a record dialog")
+        << MakeBox([] { return recordBox<TCertificateEditFrm>("edtCertCode1"); }) << 50;
     QTest::newRow("employee name") << MakeBox([] { return employeeBox("Name"); }) << 30;
     QTest::newRow("employee archive number") << MakeBox([] { return employeeBox("Code"); }) << 20;
 }
