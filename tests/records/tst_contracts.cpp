@@ -456,7 +456,7 @@ void tst_Contracts::certificateDialogChecksAndStores()
 
     // 添加: each entry the dialog refuses, then a save with a picture.
     QStringList refused;
-    const QByteArray picture("\xff\xd8\xff\xe0 not decoded here", 24);
+    const QByteArray picture("\xff\xd8\xff\xe0 not decoded here", 21);
     SetModalRunner([&](QDialog &dialog) {
         auto *edit = qobject_cast<TCertificateEditFrm *>(&dialog);
         if (!edit)
