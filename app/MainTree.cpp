@@ -1,7 +1,7 @@
 #include "MainTree.h"
 
-#include "DepartmentSet.h"
 #include "ContractSet.h"
+#include "DepartmentSet.h"
 #include "EmployeeSet.h"
 #include "EmployeeWhere.h"
 #include "FieldLabels.h"

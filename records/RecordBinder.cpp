@@ -1,18 +1,31 @@
 #include "RecordBinder.h"
 
 #include "FieldLabels.h"
+#include "ImageDlg.h"
 #include "Utils.h"
 #include "qmImageBox.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 
 namespace {
 
+// The image dialog, unless a test installed another editor.
+bool openInImageDialog(QByteArray &bytes, QWidget *parent)
+{
+    TImageDlgFrm dialog(parent);
+    dialog.ShowPicture(TPicture::FromData(bytes));
+    if (RunModal(dialog) != QDialog::Accepted || dialog.Picture().Data() == bytes)
+        return false;
+    bytes = dialog.Picture().Data();
+    return true;
+}
+
 TPictureEditor &pictureEditor()
 {
-    static TPictureEditor editor;
+    static TPictureEditor editor = openInImageDialog;
     return editor;
 }
 
@@ -32,11 +45,6 @@ void fillAndFollow(QComboBox *combo, const std::function<QStringList()> &entries
 }
 
 } // namespace
-
-void FillPickCombo(QComboBox *combo, int pickList)
-{
-    fillAndFollow(combo, [pickList] { return PickListEntries(pickList); });
-}
 
 void FillPickComboByLabel(QComboBox *combo, const QString &label)
 {

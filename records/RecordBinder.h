@@ -2,6 +2,7 @@
 
 #include "ColumnLimit.h"
 #include "EntitySet.h"
+#include "PickListCombo.h"
 #include "PickListSet.h"
 #include "qmCtrls.h"
 #include "qmDateTimePicker.h"
@@ -21,8 +22,8 @@ class TqmImage;
 
 // Opens bytes (a picture's file, or none) for viewing and changing over
 // parent; true when the user accepted a changed picture, now in bytes. The
-// program installs the image dialog here; without one, pictures are shown
-// but cannot be opened.
+// image dialog unless a test installs another; nullptr shows pictures that
+// cannot be opened.
 using TPictureEditor = std::function<bool(QByteArray &bytes, QWidget *parent)>;
 void SetPictureEditor(TPictureEditor editor);
 
@@ -51,10 +52,8 @@ private:
     QByteArray m_bytes;
 };
 
-// Offers pick list index in combo, and again whenever the pick lists are
-// saved; what the combo shows stays as it was.
-void FillPickCombo(QComboBox *combo, int pickList);
-// The same for the pick list called label (the assessment lists).
+// Offers the pick list called label in combo (the assessment lists), and
+// again whenever the pick lists are saved, as FillPickCombo does by index.
 void FillPickComboByLabel(QComboBox *combo, const QString &label);
 
 // A failed check of an entry: the information box "\r" + message + "\t",
