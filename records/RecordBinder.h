@@ -131,11 +131,11 @@ public:
     }
 
     // An editable drop-down offering pick list index; a typed text is kept.
-    TqmComboBox *EditPick(
+    TPickListComboBox *EditPick(
         const QString &name, const QString &caption, QString R::*member, int pickList)
     {
-        TqmComboBox *combo = editCombo(name, caption, member);
-        FillPickCombo(combo, pickList);
+        auto *combo = editCombo<TPickListComboBox>(name, caption, member);
+        combo->SetListIndex(pickList);
         return combo;
     }
     // The same for the pick list called label.
@@ -220,9 +220,10 @@ private:
         std::function<void(R &)> collect;
     };
 
-    TqmComboBox *editCombo(const QString &name, const QString &caption, QString R::*member)
+    template <typename Combo = TqmComboBox>
+    Combo *editCombo(const QString &name, const QString &caption, QString R::*member)
     {
-        auto *combo = new TqmComboBox(m_owner);
+        auto *combo = new Combo(m_owner);
         combo->setObjectName(name);
         combo->setEditable(true);
         LimitLength(combo, limitOf(member));

@@ -290,7 +290,7 @@ protected:
     {
         return m_binder.EditText(name, caption, member);
     }
-    TqmComboBox *EditPick(
+    TPickListComboBox *EditPick(
         const QString &name, const QString &caption, QString R::*member, int pickList)
     {
         return m_binder.EditPick(name, caption, member, pickList);

@@ -183,7 +183,7 @@ bool TZpapplySet::DeleteApplication(const RZpapply &application)
 }
 
 TZpapplyWhere::TZpapplyWhere()
-    : TModuleWhere(QStringLiteral("z"),
+    : TModuleWhere({QStringLiteral("z.Id"), QStringLiteral("z.EmpId")},
         {
             {QStringLiteral("JobId"), TClause::IntegerEquals, QStringLiteral("z.JobId")},
             {QStringLiteral("JobName"), TClause::Contains, QStringLiteral("zj.JobName")},

@@ -126,7 +126,7 @@ int TZpjobSet::ApplicationCount(int id)
 }
 
 TZpjobWhere::TZpjobWhere()
-    : TModuleWhere(QStringLiteral("z"),
+    : TModuleWhere({QStringLiteral("z.Id"), QString()},
         {
             {QStringLiteral("JobName"), TClause::Contains, QStringLiteral("z.JobName")},
             {QStringLiteral("Requirement"), TClause::Contains, QStringLiteral("z.Requirement")},
