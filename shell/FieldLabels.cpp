@@ -1,5 +1,6 @@
 #include "FieldLabels.h"
 
+#include "EntitySet.h"
 #include "KeyValue2.h"
 
 TFieldLabels FieldLabels;
@@ -34,9 +35,26 @@ void LoadFieldLabels(TKeyValue2 &settings)
     emit LabelNotifier::instance().labelsChanged();
 }
 
+void SaveFieldLabels(TKeyValue2 &settings, const TFieldLabels &labels)
+{
+    TFieldLabels saved = labels;
+    try {
+        Conventions::InTransaction(
+            [&] {
+                for (const auto &label : saved.Keyed())
+                    settings.SetStr(label.key, *label.text);
+            },
+            &settings.database());
+    } catch (...) {
+        // The keys written before the failure changed their cached rows too.
+        settings.Close();
+        throw;
+    }
+    FieldLabels = saved;
+    emit LabelNotifier::instance().labelsChanged();
+}
+
 void SaveFieldLabels(TKeyValue2 &settings)
 {
-    for (const auto &label : FieldLabels.Keyed())
-        settings.SetStr(label.key, *label.text);
-    emit LabelNotifier::instance().labelsChanged();
+    SaveFieldLabels(settings, FieldLabels);
 }

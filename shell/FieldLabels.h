@@ -67,5 +67,10 @@ signals:
 // Replaces the 22 user-defined labels with their stored texts (a key that was
 // never stored is created and gives an empty label), then announces it.
 void LoadFieldLabels(TKeyValue2 &settings);
-// Stores all 22 user-defined labels, whether changed or not, then announces it.
+// Stores all 22 user-defined labels of labels, whether changed or not, as one
+// transaction; then they become FieldLabels and the change is announced. A
+// failure stores none of them, leaves FieldLabels as it was and makes settings
+// read its rows again, so its cache never shows texts the database lacks.
+void SaveFieldLabels(TKeyValue2 &settings, const TFieldLabels &labels);
+// The same for the texts FieldLabels holds now.
 void SaveFieldLabels(TKeyValue2 &settings);

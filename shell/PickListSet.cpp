@@ -109,6 +109,83 @@ void TPickListSet::SaveAll()
         &database());
 }
 
+void TPickListSet::SaveLists(
+    const QList<QPair<int, QString>> &byIndex, const QList<QPair<QString, QString>> &byLabel)
+{
+    Load();
+    TDataSet *rows = DataSet();
+    for (const auto &[index, text] : byIndex)
+        if (index < 0 || index >= rows->RecordCount())
+            throw QmError(QStringLiteral("选项列表%1不存在,共有%2个列表.")
+                              .arg(index)
+                              .arg(rows->RecordCount()));
+    for (const auto &[label, text] : byLabel)
+        if (label.isEmpty())
+            throw QmError(QStringLiteral("选项列表的名称不能为空."));
+
+    const int keyField = FieldByName(QStringLiteral("Key"))->Index();
+    const int labelField = FieldByName(QStringLiteral("Label"))->Index();
+    auto rowOfLabel = [&](const QString &label) {
+        for (int row = 0; row < rows->RecordCount(); ++row)
+            if (rows->ValueAt(row, labelField).toString() == label)
+                return row;
+        return -1;
+    };
+    auto update = [&](int row, const QString &text, const QString &name) {
+        const int changed = database().ExecSQL(UpdateList,
+            {MakeParameter(QStringLiteral("List"), text),
+                MakeParameter(QStringLiteral("Key"), rows->ValueAt(row, keyField).toInt())});
+        if (changed != 1)
+            throw QmError(QStringLiteral("选项列表“%1”没有保存成功: 它已不在数据库中.").arg(name));
+    };
+
+    // New labels get their keys in the order given, after every existing row.
+    QList<int> newKeys;
+    Conventions::InTransaction(
+        [&] {
+            newKeys.clear();
+            for (const auto &[index, text] : byIndex) {
+                const QVariant label = rows->ValueAt(index, labelField);
+                update(index, text,
+                    label.toString().isEmpty() ? QString::number(index) : label.toString());
+            }
+            int key = -1;
+            for (const auto &[label, text] : byLabel) {
+                const int row = rowOfLabel(label);
+                if (row >= 0) {
+                    update(row, text, label);
+                    continue;
+                }
+                key = (key < 0 ? maxKey() : key) + 1;
+                database().Execute(QStringLiteral("insert into options([Key], [Label], List) "
+                                                  "values (:Key, :Label, :List)"),
+                    {MakeParameter(QStringLiteral("Key"), key),
+                        MakeParameter(QStringLiteral("Label"), label),
+                        MakeParameter(QStringLiteral("List"), text)});
+                newKeys.append(key);
+            }
+        },
+        &database());
+
+    const int listField = FieldByName(QStringLiteral("List"))->Index();
+    auto setCached = [&](int row, const QString &text) {
+        rows->SetCurrentRow(row);
+        rows->Edit();
+        rows->Fields(listField)->SetAsString(text);
+        rows->Post();
+    };
+    for (const auto &[index, text] : byIndex)
+        setCached(index, text);
+    int added = 0;
+    for (const auto &[label, text] : byLabel) {
+        const int row = rowOfLabel(label);
+        if (row >= 0)
+            setCached(row, text);
+        else
+            appendCached(newKeys.at(added++), label, text);
+    }
+}
+
 void TPickListSet::SetCount(int count)
 {
     Load();
@@ -151,6 +228,11 @@ QStringList PickListLines(const QString &list)
             lines << entry;
     }
     return lines;
+}
+
+QString PickListText(const QString &list)
+{
+    return PickListLines(list).join(QLatin1Char('\n'));
 }
 
 QStringList PickListEntries(int index)

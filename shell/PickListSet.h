@@ -2,6 +2,8 @@
 
 #include "RecordSet.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,12 @@ public:
     void SetListByLabel(const QString &label, const QString &text);
     // Writes every cached list back, all or none.
     void SaveAll();
+    // Stores the lists named by index and by label (a label without a list
+    // gets a new one, as SetListByLabel does), all or none, and only then
+    // changes the cache. Lists not named are not written, so what another
+    // workstation saved to them stays. A list whose row has gone is an error.
+    void SaveLists(const QList<QPair<int, QString>> &byIndex,
+        const QList<QPair<QString, QString>> &byLabel = {});
 
     int Count();
     // Extends the table with empty lists until it has count rows.
@@ -43,6 +51,8 @@ private:
 
 // The entries of a pick list's text, one per line, trimmed, blank lines left out.
 QStringList PickListLines(const QString &list);
+// A list's text as the option editor stores it: PickListLines, one per line.
+QString PickListText(const QString &list);
 // The entries of pick list index of ThePickLists (a private set when there
 // is none, as in tools and tests).
 QStringList PickListEntries(int index);

@@ -67,6 +67,22 @@ void ignoreWrites(const QString &table, const QString &operation)
                 .arg(name, operation, table));
 }
 
+// Makes updates of the row of table whose column equals value change nothing.
+void ignoreUpdatesOf(const QString &table, const QString &column, int value)
+{
+    const QString name = QStringLiteral("ignore_%1_%2").arg(table).arg(value);
+    if (TheDatabase->IsSqlServer())
+        TheDatabase->Execute(
+            QStringLiteral("create rule %1 as on update to %2 where old.%3=%4 do instead nothing")
+                .arg(name, table, column)
+                .arg(value));
+    else
+        TheDatabase->Execute(QStringLiteral("create trigger %1 before update on %2 when old.%3=%4 "
+                                            "begin select raise(ignore); end")
+                                 .arg(name, table, column)
+                                 .arg(value));
+}
+
 QString firstLine(const QString &text)
 {
     return text.section(QLatin1Char('\n'), 0, 0);
@@ -104,6 +120,7 @@ private slots:
     void labelsLoadFromSettings();
     void missingLabelKeysAreCreatedEmpty();
     void labelsSaveAndLoadBack();
+    void labelsSaveAllOrNone();
     void startupDataLoads();
 
     void readsListsByIndexAndLabel_data();
@@ -115,6 +132,7 @@ private slots:
     void writeOutsideTableIsRefused_data();
     void writeOutsideTableIsRefused();
     void emptyLabelNamesNoList();
+    void saveListsWritesOnlyTheNamedAllOrNone();
 
     void companySaveInsertsOrUpdates_data();
     void companySaveInsertsOrUpdates();
@@ -350,6 +368,24 @@ void tst_Settings::labelsSaveAndLoadBack()
     QCOMPARE(FieldLabels.D[0], QStringLiteral("转正日期"));
 }
 
+void tst_Settings::labelsSaveAllOrNone()
+{
+    TKeyValue2 settings;
+    LoadFieldLabels(settings);
+    // The key stored last of the 22 cannot be written.
+    ignoreUpdatesOf(QStringLiteral("keyvalue"), QStringLiteral("KeyId"), 118);
+    TFieldLabels labels = FieldLabels;
+    labels.Code = QStringLiteral("工号");
+    labels.D[2] = QStringLiteral("体检日期");
+    QSignalSpy changed(&LabelNotifier::instance(), &LabelNotifier::labelsChanged);
+    QVERIFY_THROWS_EXCEPTION(QmError, SaveFieldLabels(settings, labels));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(FieldLabels.Code, QStringLiteral("档案号"));
+    QCOMPARE(storedKey(125), QStringLiteral("档案号|0|0|1"));
+    // The store reads what the database holds, not what it tried to write.
+    QCOMPARE(settings.GetStr(125), QStringLiteral("档案号"));
+}
+
 void tst_Settings::startupDataLoads()
 {
     TheDatabase->Execute(QStringLiteral("update keyvalue set Vstr='职务' where KeyId=126"));
@@ -461,6 +497,41 @@ void tst_Settings::newLabelGetsOneRowAfterAllOthers()
 
     lists.Load(true);
     QCOMPARE(lists.Count(), before + 1);
+}
+
+void tst_Settings::saveListsWritesOnlyTheNamedAllOrNone()
+{
+    TPickListSet lists;
+    lists.Load();
+    TheDatabase->Execute(QStringLiteral("update options set List='张总' where [Key]=9"));
+    lists.SaveLists({{0, QStringLiteral("汉族")}},
+        {{QStringLiteral("考核等级"), QStringLiteral("甲\n乙")},
+            {QStringLiteral("奖惩等级"), QStringLiteral("一等")},
+            {QStringLiteral("培训类别"), QStringLiteral("岗前")}});
+    QCOMPARE(scalar(QStringLiteral("select List from options where [Key]=0")).toString(),
+        QStringLiteral("汉族"));
+    // A list nobody named keeps what another workstation saved.
+    QCOMPARE(scalar(QStringLiteral("select List from options where [Key]=9")).toString(),
+        QStringLiteral("张总"));
+    QCOMPARE(scalar(QStringLiteral("select List from options where [Key]=32")).toString(),
+        QStringLiteral("甲\n乙"));
+    // New labels follow the last key in the order given, in the cache too.
+    QCOMPARE(
+        scalar(QStringLiteral("select [Key] from options where [Label]='奖惩等级'")).toInt(), 34);
+    QCOMPARE(
+        scalar(QStringLiteral("select [Key] from options where [Label]='培训类别'")).toInt(), 35);
+    QCOMPARE(lists.GetListByLabel(QStringLiteral("培训类别")), QStringLiteral("岗前"));
+    QCOMPARE(lists.GetList(0), QStringLiteral("汉族"));
+
+    // A list whose row cannot be written fails the whole save.
+    ignoreUpdatesOf(QStringLiteral("options"), QStringLiteral("[Key]"), 5);
+    const QString before = allLists();
+    QVERIFY_THROWS_EXCEPTION(QmError,
+        lists.SaveLists({{0, QStringLiteral("回族")}, {5, QStringLiteral("社会招聘")}},
+            {{QStringLiteral("考勤类别"), QStringLiteral("迟到")}}));
+    QCOMPARE(allLists(), before);
+    QCOMPARE(lists.GetList(0), QStringLiteral("汉族"));
+    QCOMPARE(lists.GetListByLabel(QStringLiteral("考勤类别")), QString());
 }
 
 void tst_Settings::countExtendsAfterMaximumKey()
