@@ -105,3 +105,8 @@ void BindFrameGrid(TqmGridcx *grid, TDataSet *set, int tag)
     grid->SetTag(tag);
     grid->LoadLayout(tag);
 }
+
+void TEmpCertificate_Fra::RefreshGridCaptions()
+{
+    Grid1->RefreshCaptions();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EmployeeSet.h"
+#include "FieldLabels.h"
 #include "ModuleSet.h"
 #include "RecordDialog.h"
 #include "RecordEdit.h"
@@ -38,6 +39,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void RefreshGridCaptions();
 
 private:
     void placeControls();
@@ -61,6 +63,10 @@ public:
     {
         setObjectName(QStringLiteral("Emp") + spec.Name + QStringLiteral("Fra"));
         bindGrid(m_set->Query(), spec.FrameTag);
+        QObject::connect(&LabelNotifier::instance(), &LabelNotifier::labelsChanged, this, [this] {
+            m_set->RefreshLabels();
+            RefreshGridCaptions();
+        });
     }
     ~TModuleFra() override { bindGrid(nullptr, 0); }
 

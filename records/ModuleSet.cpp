@@ -199,4 +199,13 @@ void CopyMatching(const TDataSet &from, TDataSet &to)
     }
 }
 
+void CopyDisplayLabels(const TDataSet &from, TDataSet &to)
+{
+    for (int i = 0; i < from.FieldCount(); ++i) {
+        const TField *source = from.Fields(i);
+        if (TField *target = to.FindField(source->FieldName()))
+            target->SetDisplayLabel(source->DisplayLabel());
+    }
+}
+
 } // namespace ModuleRows

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Caption.h"
 #include "ColumnInfo.h"
 #include "EntitySet.h"
 #include "Error.h"
@@ -253,6 +254,8 @@ int CountOf(const QString &select, const TDBParameters &params);
 // Whether the day of expiry lies before the day of start; false when either
 // date is missing.
 bool ExpiresBefore(const QVariant &expiry, const QVariant &start);
+// Gives the fields of to the display labels of from's fields of the same name.
+void CopyDisplayLabels(const TDataSet &from, TDataSet &to);
 
 } // namespace ModuleRows
 
@@ -413,6 +416,15 @@ public:
     }
 
     const TModuleSpec<R> &Spec() const { return m_spec; }
+
+    // Gives the fields the captions the module declares now, after the
+    // custom field labels changed.
+    void RefreshLabels()
+    {
+        TQuerySet declared;
+        m_spec.DeclareFields(declared);
+        ModuleRows::CopyDisplayLabels(*declared.Query(), *Query());
+    }
 
     // Lists the rows matching where; the number of rows. A failing query is
     // shown and ends the caller's action, leaving the set closed.

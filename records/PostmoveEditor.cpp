@@ -22,14 +22,16 @@ QString S(const char *text)
 TPostmoveEditFrm::TPostmoveEditFrm(QWidget *parent)
     : TModuleEditFrm<RPostmove>(PostmoveModule(), parent)
 {
-    const QString code = FieldLabels.Code;
+    const TCaption code([] { return FieldLabels.Code; });
+    const TCaption dutyBefore([] { return DutyCaption(S("调前")); });
+    const TCaption dutyAfter([] { return DutyCaption(S("调后")); });
     ViewText(QStringLiteral("vwEmpName1"), S("职员"), &RPostmove::EmpName);
     ViewText(QStringLiteral("vwEmpCode1"), code, &RPostmove::EmpCode);
     ViewDate(QStringLiteral("vwMoveDate1"), S("调动日期"), &RPostmove::MoveDate);
     ViewText(QStringLiteral("vwDeptName11"), S("调前部门"), &RPostmove::DeptName1);
     ViewText(QStringLiteral("vwDeptName21"), S("调后部门"), &RPostmove::DeptName2);
-    ViewText(QStringLiteral("vwDuty11"), DutyCaption(S("调前")), &RPostmove::Duty1);
-    ViewText(QStringLiteral("vwDuty21"), DutyCaption(S("调后")), &RPostmove::Duty2);
+    ViewText(QStringLiteral("vwDuty11"), dutyBefore, &RPostmove::Duty1);
+    ViewText(QStringLiteral("vwDuty21"), dutyAfter, &RPostmove::Duty2);
     ViewText(QStringLiteral("vwMoveReason1"), S("调动原因"), &RPostmove::MoveReason);
     ViewText(QStringLiteral("vwSanctionman1"), S("批准人"), &RPostmove::Sanctionman);
     ViewMemo(QStringLiteral("vwMoveNote1"), S("调动说明"), &RPostmove::MoveNote);
@@ -39,8 +41,7 @@ TPostmoveEditFrm::TPostmoveEditFrm(QWidget *parent)
         = EditDate(QStringLiteral("edtMoveDate1"), S("调动日期"), &RPostmove::MoveDate, false);
     EditText(QStringLiteral("edtDeptName11"), S("调前部门"), &RPostmove::DeptName1)
         ->setEnabled(false);
-    EditText(QStringLiteral("edtDuty11"), DutyCaption(S("调前")), &RPostmove::Duty1)
-        ->setEnabled(false);
+    EditText(QStringLiteral("edtDuty11"), dutyBefore, &RPostmove::Duty1)->setEnabled(false);
 
     auto *dept = new QWidget(this);
     edtDeptName21 = new TDeptEdit(dept);
@@ -63,7 +64,7 @@ TPostmoveEditFrm::TPostmoveEditFrm(QWidget *parent)
     connect(btnDept21, &QPushButton::clicked, this,
         [this] { RunUserAction([this] { btnDept2Click(); }); });
 
-    cmbDuty21 = EditPick(QStringLiteral("cmbDuty21"), DutyCaption(S("调后")), &RPostmove::Duty2, 2);
+    cmbDuty21 = EditPick(QStringLiteral("cmbDuty21"), dutyAfter, &RPostmove::Duty2, 2);
     cmbMoveReason1
         = EditPick(QStringLiteral("cmbMoveReason1"), S("调动原因"), &RPostmove::MoveReason, 10);
     cmbSanctionman1

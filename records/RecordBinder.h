@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Caption.h"
 #include "ColumnLimit.h"
 #include "EntitySet.h"
 #include "PickListCombo.h"
@@ -69,7 +70,7 @@ bool RejectEntry(const QString &message, QWidget *control = nullptr);
 template <typename R> class TRecordBinder
 {
 public:
-    using TAddRow = std::function<void(const QString &caption, QWidget *control)>;
+    using TAddRow = std::function<void(const TCaption &caption, QWidget *control)>;
     // The characters the box of a text member may hold (0: no limit).
     using TLimitOf = std::function<int(QString R::*member)>;
 
@@ -96,11 +97,11 @@ public:
         m_editors.push_back({std::move(show), std::move(collect)});
     }
     // A control of the module's own, in the form.
-    void AddRow(const QString &caption, QWidget *control) { m_addRow(caption, control); }
+    void AddRow(const TCaption &caption, QWidget *control) { m_addRow(caption, control); }
 
     // The employee's code and name, shown but never edited: the record keeps
     // the employee it has.
-    void EditEmployee(const QString &codeCaption, const QString &nameCaption,
+    void EditEmployee(const TCaption &codeCaption, const TCaption &nameCaption,
         QString R::*code = &R::EmpCode, QString R::*name = &R::EmpName)
     {
         auto *codeBox = new TqmEdit(m_owner);
@@ -119,7 +120,7 @@ public:
             [](R &) {});
     }
 
-    TqmEdit *EditText(const QString &name, const QString &caption, QString R::*member)
+    TqmEdit *EditText(const QString &name, const TCaption &caption, QString R::*member)
     {
         auto *edit = new TqmEdit(m_owner);
         edit->setObjectName(name);
@@ -132,7 +133,7 @@ public:
 
     // An editable drop-down offering pick list index; a typed text is kept.
     TPickListComboBox *EditPick(
-        const QString &name, const QString &caption, QString R::*member, int pickList)
+        const QString &name, const TCaption &caption, QString R::*member, int pickList)
     {
         auto *combo = editCombo<TPickListComboBox>(name, caption, member);
         combo->SetListIndex(pickList);
@@ -140,7 +141,7 @@ public:
     }
     // The same for the pick list called label.
     TqmComboBox *EditPickByLabel(
-        const QString &name, const QString &caption, QString R::*member, const QString &label)
+        const QString &name, const TCaption &caption, QString R::*member, const QString &label)
     {
         TqmComboBox *combo = editCombo(name, caption, member);
         FillPickComboByLabel(combo, label);
@@ -149,7 +150,7 @@ public:
     // An editable drop-down offering values, the distinct values of a
     // column as the window read them when it was made.
     TqmComboBox *EditChoice(
-        const QString &name, const QString &caption, QString R::*member, const QStringList &values)
+        const QString &name, const TCaption &caption, QString R::*member, const QStringList &values)
     {
         TqmComboBox *combo = editCombo(name, caption, member);
         combo->addItems(values);
@@ -160,7 +161,7 @@ public:
     // A date picker giving whole days; optional ones carry a check box for
     // "no date".
     TqmDateTimePicker *EditDate(
-        const QString &name, const QString &caption, QVariant R::*member, bool optional)
+        const QString &name, const TCaption &caption, QVariant R::*member, bool optional)
     {
         auto *picker = new TqmDateTimePicker(m_owner);
         picker->setObjectName(name);
@@ -172,7 +173,7 @@ public:
         return picker;
     }
 
-    TqmMemo *EditMemo(const QString &name, const QString &caption, QString R::*member)
+    TqmMemo *EditMemo(const QString &name, const TCaption &caption, QString R::*member)
     {
         auto *memo = new TqmMemo(m_owner);
         memo->setObjectName(name);
@@ -184,7 +185,7 @@ public:
     }
 
     // A picture kept as its file's bytes; an empty one is stored as NULL.
-    TRecordPicture *EditPicture(const QString &name, const QString &caption, QByteArray R::*member)
+    TRecordPicture *EditPicture(const QString &name, const TCaption &caption, QByteArray R::*member)
     {
         auto *picture = new TRecordPicture(m_owner);
         picture->setObjectName(name);
@@ -196,7 +197,7 @@ public:
 
     // A number that may be left empty (NULL); type etInteger for whole
     // numbers. A text that is no number raises QmError when collected.
-    TqmEdit *EditNumber(const QString &name, const QString &caption, QVariant R::*member,
+    TqmEdit *EditNumber(const QString &name, const TCaption &caption, QVariant R::*member,
         TEditType type = TEditType::etNumber)
     {
         TqmEdit *edit = numberEdit(name, caption, type);
@@ -205,7 +206,7 @@ public:
         return edit;
     }
     // A number that is 0 when left empty.
-    TqmEdit *EditNumber(const QString &name, const QString &caption, double R::*member)
+    TqmEdit *EditNumber(const QString &name, const TCaption &caption, double R::*member)
     {
         TqmEdit *edit = numberEdit(name, caption, TEditType::etNumber);
         AddEditor([edit, member](const R &r) { edit->SetAsDouble(r.*member); },
@@ -221,7 +222,7 @@ private:
     };
 
     template <typename Combo = TqmComboBox>
-    Combo *editCombo(const QString &name, const QString &caption, QString R::*member)
+    Combo *editCombo(const QString &name, const TCaption &caption, QString R::*member)
     {
         auto *combo = new Combo(m_owner);
         combo->setObjectName(name);
@@ -237,7 +238,7 @@ private:
         return combo;
     }
 
-    TqmEdit *numberEdit(const QString &name, const QString &caption, TEditType type)
+    TqmEdit *numberEdit(const QString &name, const TCaption &caption, TEditType type)
     {
         auto *edit = new TqmEdit(m_owner);
         edit->setObjectName(name);

@@ -1,12 +1,14 @@
 #include "RecordEdit.h"
 
 #include "EmpPick.h"
+#include "FieldLabels.h"
 #include "Pub.h"
 #include "Utils.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -119,28 +121,44 @@ bool TRecordEditFrm::Viewing() const
     return Panels->currentWidget() == pnlView1;
 }
 
-QLineEdit *TRecordEditFrm::AddViewLine(const QString &name, const QString &caption)
+QLabel *TRecordEditFrm::captionFor(const TCaption &caption, QWidget *control)
+{
+    auto *label = new QLabel(caption.Text(), control->parentWidget());
+    label->setBuddy(control);
+    if (caption.FollowsLabels()) {
+        if (m_followingCaptions.empty())
+            connect(&LabelNotifier::instance(), &LabelNotifier::labelsChanged, this, [this] {
+                for (const auto &[shown, text] : m_followingCaptions)
+                    if (shown)
+                        shown->setText(text.Text());
+            });
+        m_followingCaptions.emplace_back(label, caption);
+    }
+    return label;
+}
+
+QLineEdit *TRecordEditFrm::AddViewLine(const QString &name, const TCaption &caption)
 {
     auto *box = new QLineEdit(pnlView1);
     box->setObjectName(name);
     box->setReadOnly(true);
-    m_viewForm->addRow(caption, box);
+    m_viewForm->addRow(captionFor(caption, box), box);
     return box;
 }
 
-QPlainTextEdit *TRecordEditFrm::AddViewMemo(const QString &name, const QString &caption)
+QPlainTextEdit *TRecordEditFrm::AddViewMemo(const QString &name, const TCaption &caption)
 {
     auto *box = new QPlainTextEdit(pnlView1);
     box->setObjectName(name);
     box->setReadOnly(true);
-    m_viewForm->addRow(caption, box);
+    m_viewForm->addRow(captionFor(caption, box), box);
     return box;
 }
 
-void TRecordEditFrm::AddEditRow(const QString &caption, QWidget *control)
+void TRecordEditFrm::AddEditRow(const TCaption &caption, QWidget *control)
 {
     control->setParent(pnlEdit1);
-    m_editForm->addRow(caption, control);
+    m_editForm->addRow(captionFor(caption, control), control);
 }
 
 void TRecordEditFrm::BringViewToFront()

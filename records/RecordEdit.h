@@ -8,6 +8,7 @@
 #include "qmDateTimePicker.h"
 
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -87,9 +88,11 @@ protected:
     // The forms the module's controls go into.
     QFormLayout *ViewForm() const { return m_viewForm; }
     QFormLayout *EditForm() const { return m_editForm; }
-    QLineEdit *AddViewLine(const QString &name, const QString &caption);
-    QPlainTextEdit *AddViewMemo(const QString &name, const QString &caption);
-    void AddEditRow(const QString &caption, QWidget *control);
+    // A caption that follows the field labels is given their new texts
+    // whenever they are saved.
+    QLineEdit *AddViewLine(const QString &name, const TCaption &caption);
+    QPlainTextEdit *AddViewMemo(const QString &name, const TCaption &caption);
+    void AddEditRow(const TCaption &caption, QWidget *control);
 
     void BringViewToFront();
     void BringEditToFront();
@@ -109,8 +112,10 @@ private:
     // The module's question about unsaved edits: "是" saves (Keep when that
     // fails), "否" drops them, "取消" keeps them.
     TEditsAnswer askAboutEdits();
+    QLabel *captionFor(const TCaption &caption, QWidget *control);
 
     const TModuleInfo &m_info;
+    std::vector<std::pair<QPointer<QLabel>, TCaption>> m_followingCaptions;
     QFormLayout *m_viewForm;
     QFormLayout *m_editForm;
     bool m_discard = false;
@@ -127,7 +132,7 @@ public:
         , m_spec(spec)
         , m_binder(
               this,
-              [this](const QString &caption, QWidget *control) { AddEditRow(caption, control); },
+              [this](const TCaption &caption, QWidget *control) { AddEditRow(caption, control); },
               [&spec](QString R::*member) { return ColumnLimitOf(spec, member); })
     { }
 
@@ -259,13 +264,13 @@ protected:
     // The edit panel's controls (TRecordBinder).
     TRecordBinder<R> &Editors() { return m_binder; }
 
-    QLineEdit *ViewText(const QString &name, const QString &caption, QString R::*member)
+    QLineEdit *ViewText(const QString &name, const TCaption &caption, QString R::*member)
     {
         QLineEdit *box = AddViewLine(name, caption);
         AddViewer([box, member](const R &r) { box->setText(r.*member); });
         return box;
     }
-    QLineEdit *ViewDate(const QString &name, const QString &caption, QVariant R::*member)
+    QLineEdit *ViewDate(const QString &name, const TCaption &caption, QVariant R::*member)
     {
         QLineEdit *box = AddViewLine(name, caption);
         AddViewer([box, member](const R &r) {
@@ -274,7 +279,7 @@ protected:
         });
         return box;
     }
-    QPlainTextEdit *ViewMemo(const QString &name, const QString &caption, QString R::*member)
+    QPlainTextEdit *ViewMemo(const QString &name, const TCaption &caption, QString R::*member)
     {
         QPlainTextEdit *box = AddViewMemo(name, caption);
         AddViewer([box, member](const R &r) { box->setPlainText(r.*member); });
@@ -282,25 +287,25 @@ protected:
     }
 
     // The edit panel's controls, as TRecordBinder makes them.
-    void EditEmployee(const QString &codeCaption)
+    void EditEmployee(const TCaption &codeCaption)
     {
         m_binder.EditEmployee(codeCaption, QStringLiteral("姓名"));
     }
-    TqmEdit *EditText(const QString &name, const QString &caption, QString R::*member)
+    TqmEdit *EditText(const QString &name, const TCaption &caption, QString R::*member)
     {
         return m_binder.EditText(name, caption, member);
     }
     TPickListComboBox *EditPick(
-        const QString &name, const QString &caption, QString R::*member, int pickList)
+        const QString &name, const TCaption &caption, QString R::*member, int pickList)
     {
         return m_binder.EditPick(name, caption, member, pickList);
     }
     TqmDateTimePicker *EditDate(
-        const QString &name, const QString &caption, QVariant R::*member, bool optional)
+        const QString &name, const TCaption &caption, QVariant R::*member, bool optional)
     {
         return m_binder.EditDate(name, caption, member, optional);
     }
-    TqmMemo *EditMemo(const QString &name, const QString &caption, QString R::*member)
+    TqmMemo *EditMemo(const QString &name, const TCaption &caption, QString R::*member)
     {
         return m_binder.EditMemo(name, caption, member);
     }

@@ -111,6 +111,8 @@ void TRecordListFrm::Build(bool firstQuery)
 
     buildToolBar();
     buildMenus();
+    connect(&LabelNotifier::instance(), &LabelNotifier::labelsChanged, this,
+        [this] { RunUserAction([this] { RefreshCaptions(); }); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 4);
@@ -348,6 +350,19 @@ void TRecordListFrm::FilterByCode(const QString &code)
     Where().EmpCodeFld->SetValue(code);
     RefreshDataControls(Where().DataSet());
     LoadRows();
+}
+
+void TRecordListFrm::RefreshCaptions()
+{
+    RefreshSetLabels();
+    Grid1->RefreshCaptions();
+    if (!m_info.FindPanel)
+        return;
+    for (const TFindItem &item : m_info.FindPanel()) {
+        const QString name = QStringLiteral("lbl%1").arg(item.Field) + QLatin1Char('1');
+        if (auto *label = FindPanel1->findChild<QLabel *>(name))
+            label->setText(item.Caption);
+    }
 }
 
 void TRecordListFrm::NewAction1Execute()

@@ -66,6 +66,9 @@ public:
     void PrintAction1Execute();
     // Lists the records of every employee whose code contains code.
     void FilterByCode(const QString &code);
+    // Gives the columns and the find panel the captions of the custom field
+    // labels in force; runs whenever they are saved.
+    void RefreshCaptions();
 
 protected:
     // What the typed layer provides.
@@ -79,6 +82,7 @@ protected:
     virtual void OpenCurrent() = 0;
     // Whether 新建 asks for the employee first (not for a catalogue).
     virtual bool PicksEmployee() const = 0;
+    virtual void RefreshSetLabels() = 0;
 
     // The values of a one-column select, run once per window.
     QStringList DistinctValues(const QString &sql);
@@ -153,6 +157,7 @@ protected:
     int LoadRows() override { return m_set->Load(*m_where); }
     bool DeleteCurrentRow() override { return m_set->DeleteCurrent(); }
     bool PicksEmployee() const override { return m_set->Spec().HasEmployee(); }
+    void RefreshSetLabels() override { m_set->RefreshLabels(); }
 
     void OpenNewFor(const REmployee &employee) override
     {

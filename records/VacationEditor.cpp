@@ -18,7 +18,7 @@ QString S(const char *text)
 TVacationEditFrm::TVacationEditFrm(QWidget *parent)
     : TModuleEditFrm<RVacation>(VacationModule(), parent)
 {
-    const QString code = FieldLabels.Code;
+    const TCaption code([] { return FieldLabels.Code; });
     ViewText(QStringLiteral("vwEmpName1"), S("姓名"), &RVacation::EmpName);
     ViewText(QStringLiteral("vwEmpCode1"), code, &RVacation::EmpCode);
     ViewDate(QStringLiteral("vwAppdate1"), S("申请日期"), &RVacation::Appdate);
