@@ -1,0 +1,40 @@
+#pragma once
+
+#include "OptionFrame.h"
+
+class QSpinBox;
+
+// An option page with one number: how many days ahead an expiry is reminded,
+// 0 to 100, kept as an integer under a settings key.
+class TReminderDaysFra : public TOptionFrame
+{
+    Q_OBJECT
+public:
+    TReminderDaysFra(const QString &caption, int key, QWidget *parent = nullptr);
+
+    int Key() const { return m_key; }
+
+    void LoadOptions() override;
+    void SaveOptions() override;
+
+    QSpinBox *edtDays1;
+
+private:
+    int m_key;
+};
+
+// "合同选项": the contract reminder days, key 122.
+class TContractOptionFra : public TReminderDaysFra
+{
+    Q_OBJECT
+public:
+    explicit TContractOptionFra(QWidget *parent = nullptr);
+};
+
+// "证照选项": the certificate reminder days, key 123.
+class TCertificateOptionFra : public TReminderDaysFra
+{
+    Q_OBJECT
+public:
+    explicit TCertificateOptionFra(QWidget *parent = nullptr);
+};
