@@ -5,8 +5,10 @@
 #include "DataGenerator.h"
 #include "Facade.h"
 #include "Operator.h"
+#include "OptionEditor.h"
 #include "Pub.h"
 #include "Startup.h"
+#include "Tips.h"
 #include "WidgetPrompter.h"
 #include "main1.h"
 #include "qmProj.h"
@@ -144,6 +146,7 @@ int main(int argc, char *argv[])
     setPrompter(&prompter);
     WidgetFileChooser chooser;
     setFileChooser(&chooser);
+    TOptionEditorFrm::Install();
     // The program ends with its main window, even while the help window is open.
     app.setQuitOnLastWindowClosed(false);
 
@@ -162,6 +165,7 @@ int main(int argc, char *argv[])
     if (window) {
         QObject::connect(window.get(), &Tmain1Frm::closed, &app, &QCoreApplication::quit);
         window->showMaximized();
+        RunUserAction([&window] { ShowTipsAtStartup(window.get()); });
         result = app.exec();
     }
     window.reset();

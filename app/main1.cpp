@@ -18,6 +18,7 @@
 #include "MainActions.h"
 #include "Operator.h"
 #include "OperatorList.h"
+#include "OptionEditor.h"
 #include "OwnedWindows.h"
 #include "PasswordChanger.h"
 #include "PostmoveEditor.h"
@@ -25,6 +26,7 @@
 #include "Pub.h"
 #include "SchemaUpgrade.h"
 #include "Statistician.h"
+#include "Tips.h"
 #include "UI.h"
 #include "Utils.h"
 #include "VacationEditor.h"
@@ -627,6 +629,11 @@ void Tmain1Frm::DeptAction1Execute()
     EditDepartments(this);
 }
 
+void Tmain1Frm::OptionEditAction1Execute()
+{
+    TOptionEditorFrm::EditOptions(OptionPages::All, this);
+}
+
 void Tmain1Frm::PasswordAction1Execute()
 {
     ChangePassword(this);
@@ -663,6 +670,11 @@ void Tmain1Frm::CalcAction1Execute()
 void Tmain1Frm::HelpFileAction1Execute()
 {
     ShowHelpTopic(QStringLiteral("index"));
+}
+
+void Tmain1Frm::TipsAction1Execute()
+{
+    TTipsFrm::Execute(this);
 }
 
 void Tmain1Frm::ReadmeAction1Execute()

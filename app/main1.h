@@ -240,6 +240,8 @@ public:
     void CompanyInfoAction1Execute();
     void OperatorsAction1Execute();
     void DeptAction1Execute();
+    // The option editor with all its pages (it tests right 6).
+    void OptionEditAction1Execute();
     void PasswordAction1Execute();
     void ReloginAction1Execute();
     void ToolBarAction1Execute();
@@ -247,6 +249,7 @@ public:
     void NotepadAction1Execute();
     void CalcAction1Execute();
     void HelpFileAction1Execute();
+    void TipsAction1Execute();
     void ReadmeAction1Execute();
     void WhatsNewAction1Execute();
     void WebSiteAction1Execute();

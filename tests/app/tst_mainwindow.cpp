@@ -5,6 +5,7 @@
 #include "DisbackEdit.h"
 #include "EmpFind.h"
 #include "EmpLabelOptionU.h"
+#include "EmpOptionLabel.h"
 #include "EmployeeSet.h"
 #include "EmployeeWhere.h"
 #include "Error.h"
@@ -13,6 +14,8 @@
 #include "Login.h"
 #include "MainActions.h"
 #include "Operator.h"
+#include "OptionEditor.h"
+#include "PickList.h"
 #include "PickListCombo.h"
 #include "PostmoveList.h"
 #include "Reporter.h"
@@ -20,6 +23,7 @@
 #include "Sort.h"
 #include "Statistician.h"
 #include "TestSupport.h"
+#include "Tips.h"
 #include "UI.h"
 #include "VacationList.h"
 #include "a.h"
@@ -36,10 +40,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QUrlQuery>
 #include <QtTest>
 #include <memory>
@@ -89,6 +96,7 @@ private slots:
     void postMoveAndVacationStartFromTheCurrentEmployee();
     void quittingAsksAboutUnsavedEditsEverywhere();
     void labelAndListChangesReachTheOpenWindow();
+    void optionEditorAndTipsOpenFromTheMenus();
     void dismissedRowsAreColoured_data();
     void dismissedRowsAreColoured();
 
@@ -789,8 +797,7 @@ void tst_MainWindow::actionsWithoutTheirWindowStayDisabled()
     }
     QCOMPARE(waiting,
         (QStringList{"NewAction1", "OpenAction1", "LoadAction1", "RewardAction1", "TestAction1",
-            "TrainAction1", "OptionEditAction1", "ClearDataAction1", "BackupAction1",
-            "UpgradeAction1", "TipsAction1"}));
+            "TrainAction1", "ClearDataAction1", "BackupAction1", "UpgradeAction1"}));
 
     // Import tests its right before its handler runs.
     TOperatorSet().AddOperator(
@@ -1014,6 +1021,44 @@ void tst_MainWindow::labelAndListChangesReachTheOpenWindow()
     QCOMPARE(childCaptions(node(*w, {"在职人员", "所在部门"})),
         (QStringList{"总部", "分厂", "研发中心"}));
     QCOMPARE(childCaptions(w->StatusNode(0)), (QStringList{"所在部门", "职务"}));
+}
+
+void tst_MainWindow::optionEditorAndTipsOpenFromTheMenus()
+{
+    addStaff();
+    setSwitches({17, 19});
+    auto w = window();
+    QStringList tabs;
+    SetModalRunner([&tabs](QDialog &dialog) {
+        auto *editor = qobject_cast<TOptionEditorFrm *>(&dialog);
+        if (!editor)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < editor->PageCount(); ++i)
+            tabs << editor->PageCaption(i);
+        auto *lists = editor->findChild<TEmpOptionPickItemsFra *>();
+        lists->TreeView1->setCurrentItem(lists->TreeView1->topLevelItem(2));
+        lists->Memo1->setPlainText(QStringLiteral("经理\n\n文员"));
+        editor->findChild<TEmpOptionLabelFra *>()->edtEmpDuty1->setText(QStringLiteral("职务"));
+        editor->Button1->click();
+        return editor->result();
+    });
+    QVERIFY(w->OptionEditAction1->isEnabled());
+    w->OptionEditAction1->trigger();
+    QCOMPARE(tabs, (QStringList{"下拉选项", "标签定义", "合同选项", "证照选项", "考核选项"}));
+    // The window took the saved list and label at once.
+    QCOMPARE(childCaptions(node(*w, {"在职人员", "职务"})), (QStringList{"经理", "文员"}));
+    TqmGridcx *grid = w->Grid();
+    QCOMPARE(
+        grid->ColumnCaption(grid->ColumnOf(QStringLiteral("DutyName"))), QStringLiteral("职务"));
+
+    int tips = 0;
+    SetModalRunner([&tips](QDialog &dialog) {
+        if (qobject_cast<TTipsFrm *>(&dialog))
+            ++tips;
+        return int(QDialog::Rejected);
+    });
+    w->TipsAction1->trigger();
+    QCOMPARE(tips, 1);
 }
 
 void tst_MainWindow::dismissedRowsAreColoured_data()
