@@ -10,7 +10,9 @@ class TReminderDaysFra : public TOptionFrame
 {
     Q_OBJECT
 public:
-    TReminderDaysFra(const QString &caption, int key, QWidget *parent = nullptr);
+    // hint says what the number changes.
+    TReminderDaysFra(
+        const QString &caption, const QString &hint, int key, QWidget *parent = nullptr);
 
     int Key() const { return m_key; }
 
