@@ -105,6 +105,7 @@ private slots:
     void flagsChooseThePages();
     void missingRightOpensNothing();
     void savedLabelsReachNewAndOpenWindows();
+    void everyLabelEditCountsAsAChange();
     void pickListsAreEditedAsCopies();
     void onlyChangedListsAreWritten();
     void assessmentListsAreEditedAsCopies();
@@ -241,6 +242,24 @@ void tst_OptionEditor::savedLabelsReachNewAndOpenWindows()
         list.Grid1->ColumnCaption(list.Grid1->ColumnOf(QStringLiteral("Duty2"))), S("调后职务"));
     QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblDuty21"))->text(), S("调后职务"));
     QCOMPARE(rowCaption(edit->cmbDuty21), S("调后职务"));
+}
+
+void tst_OptionEditor::everyLabelEditCountsAsAChange()
+{
+    // The editor saves only changed pages, so no edit may change silently.
+    TEmpOptionLabelFra page;
+    const QList<QLineEdit *> edits = page.findChildren<QLineEdit *>();
+    QCOMPARE(edits.size(), 22);
+    for (QLineEdit *edit : edits) {
+        page.LoadOptions();
+        QVERIFY(!page.Modified());
+        edit->setText(edit->text() + QStringLiteral("x"));
+        QVERIFY2(page.Modified(), qPrintable(edit->objectName()));
+    }
+    // Only the edit of the last round is left to save.
+    page.SaveOptions();
+    QCOMPARE(storedText(128), S("用工形式"));
+    QCOMPARE(storedText(118), S("x"));
 }
 
 void tst_OptionEditor::pickListsAreEditedAsCopies()
