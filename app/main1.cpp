@@ -631,7 +631,9 @@ void Tmain1Frm::DeptAction1Execute()
 
 void Tmain1Frm::OptionEditAction1Execute()
 {
-    TOptionEditorFrm::EditOptions(OptionPages::All, this);
+    // The reminder days may have changed; labels and lists announce themselves.
+    if (TOptionEditorFrm::EditOptions(OptionPages::All, this))
+        RefreshReminders();
 }
 
 void Tmain1Frm::PasswordAction1Execute()

@@ -240,7 +240,8 @@ public:
     void CompanyInfoAction1Execute();
     void OperatorsAction1Execute();
     void DeptAction1Execute();
-    // The option editor with all its pages (it tests right 6).
+    // The option editor with all its pages (it tests right 6); the reminders
+    // are counted again after it saved.
     void OptionEditAction1Execute();
     void PasswordAction1Execute();
     void ReloginAction1Execute();

@@ -136,12 +136,12 @@ bool TOptionEditorFrm::anyModified() const
     return false;
 }
 
-void TOptionEditorFrm::EditOptions(int flags, QWidget *parent)
+bool TOptionEditorFrm::EditOptions(int flags, QWidget *parent)
 {
     TheOperator->CheckRight(6);
     auto editor = std::make_unique<TOptionEditorFrm>(parent);
     editor->AddPages(flags);
-    RunModal(*editor);
+    return RunModal(*editor) == QDialog::Accepted;
 }
 
 void TOptionEditorFrm::Install()

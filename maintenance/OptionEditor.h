@@ -30,8 +30,9 @@ public:
     // Saves and closes with OK, or names the failing page and stays open.
     void Button1Click();
 
-    // Checks right 6, then shows the editor with the pages of flags modally.
-    static void EditOptions(int flags, QWidget *parent = nullptr);
+    // Checks right 6, then shows the editor with the pages of flags modally;
+    // true when it closed with its changes saved.
+    static bool EditOptions(int flags, QWidget *parent = nullptr);
     // Makes EditOptions of the shell open this editor.
     static void Install();
 

@@ -18,6 +18,7 @@
 #include "PickList.h"
 #include "PickListCombo.h"
 #include "PostmoveList.h"
+#include "ReminderOptions.h"
 #include "Reporter.h"
 #include "SchemaUpgrade.h"
 #include "Sort.h"
@@ -43,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -1039,6 +1041,7 @@ void tst_MainWindow::optionEditorAndTipsOpenFromTheMenus()
         lists->TreeView1->setCurrentItem(lists->TreeView1->topLevelItem(2));
         lists->Memo1->setPlainText(QStringLiteral("经理\n\n文员"));
         editor->findChild<TEmpOptionLabelFra *>()->edtEmpDuty1->setText(QStringLiteral("职务"));
+        editor->findChild<TContractOptionFra *>()->edtDays1->setValue(7);
         editor->Button1->click();
         return editor->result();
     });
@@ -1050,6 +1053,8 @@ void tst_MainWindow::optionEditorAndTipsOpenFromTheMenus()
     TqmGridcx *grid = w->Grid();
     QCOMPARE(
         grid->ColumnCaption(grid->ColumnOf(QStringLiteral("DutyName"))), QStringLiteral("职务"));
+    // The reminders are counted with the new days.
+    QVERIFY(w->ReminderNode(TReminder::Contract)->text(0).startsWith(QStringLiteral("7日内")));
 
     int tips = 0;
     SetModalRunner([&tips](QDialog &dialog) {
