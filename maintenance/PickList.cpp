@@ -62,6 +62,9 @@ QVector<TEmpOptionPickItemsFra::TPickItem> TEmpOptionPickItemsFra::Items()
 
 void TEmpOptionPickItemsFra::LoadOptions()
 {
+    // What other workstations saved since the lists were read is what the
+    // user edits.
+    ThePickLists->Load(true);
     ThePickLists->SetCount(KeptLists);
     const QSignalBlocker blocker(TreeView1);
     TreeView1->clear();

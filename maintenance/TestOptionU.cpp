@@ -44,6 +44,7 @@ QStringList TTestOptionFra::ListNames()
 void TTestOptionFra::LoadOptions()
 {
     const QSignalBlocker blocker(ListBox1);
+    ThePickLists->Load(true);
     ClearLists();
     for (const QString &name : ListNames())
         AddList(ThePickLists->GetListByLabel(name));

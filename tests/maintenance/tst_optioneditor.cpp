@@ -107,7 +107,7 @@ private slots:
     void savedLabelsReachNewAndOpenWindows();
     void everyLabelEditCountsAsAChange();
     void pickListsAreEditedAsCopies();
-    void onlyChangedListsAreWritten();
+    void otherWorkstationsListsAreKept();
     void assessmentListsAreEditedAsCopies();
     void reminderDaysAreStored_data();
     void reminderDaysAreStored();
@@ -296,11 +296,16 @@ void tst_OptionEditor::pickListsAreEditedAsCopies()
     QCOMPARE(lists.count(), 1);
 }
 
-void tst_OptionEditor::onlyChangedListsAreWritten()
+void tst_OptionEditor::otherWorkstationsListsAreKept()
 {
-    // Another workstation saves the approvers while this editor is open.
+    // The editor starts from what was saved last, not from what this
+    // workstation read earlier; another workstation then saves the approvers
+    // while the editor is open.
+    ThePickLists->GetList(0);
+    TheDatabase->Execute(S("update options set List='壮族' where [Key]=0"));
     const int result = runEditor(OptionPages::PickItems, [](TOptionEditorFrm &editor) {
         auto *page = editor.findChild<TEmpOptionPickItemsFra *>();
+        QCOMPARE(page->Memo1->toPlainText(), S("壮族"));
         page->Memo1->setPlainText(S("汉族"));
         TheDatabase->Execute(S("update options set List='张总' where [Key]=9"));
         editor.Button1->click();
