@@ -1,11 +1,12 @@
 #include "OptionEditor.h"
 
+#include "CertificateOptionU.h"
+#include "ContractOptionU.h"
 #include "EmpOptionLabel.h"
 #include "Error.h"
 #include "Operator.h"
 #include "PickList.h"
 #include "Pub.h"
-#include "ReminderOptions.h"
 #include "TestOptionU.h"
 #include "Utils.h"
 

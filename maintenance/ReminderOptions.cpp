@@ -44,22 +44,3 @@ void TReminderDaysFra::SaveOptions()
 {
     TheSettings->SetInt(m_key, edtDays1->value());
 }
-
-TContractOptionFra::TContractOptionFra(QWidget *parent)
-    : TReminderDaysFra(QStringLiteral("合同提醒天数"),
-        QStringLiteral("失效日期在明天起这些天之内的合同, 计入主窗口的“N日内到期合同”提醒, "
-                       "也是合同库中“到期”选“提醒”时查出的合同. 0 表示不提醒."),
-        122, parent)
-{
-    setObjectName(QStringLiteral("ContractOptionFra"));
-}
-
-TCertificateOptionFra::TCertificateOptionFra(QWidget *parent)
-    : TReminderDaysFra(QStringLiteral("证照提醒天数"),
-        QStringLiteral(
-            "持有失效日期在明天起这些天之内的证照的职员, 计入主窗口的“N日内到期证照”提醒, "
-            "也是证照库中“有效期”选“提醒”时查出的证照. 0 表示不提醒."),
-        123, parent)
-{
-    setObjectName(QStringLiteral("CertificateOptionFra"));
-}

@@ -24,19 +24,3 @@ public:
 private:
     int m_key;
 };
-
-// "合同选项": the contract reminder days, key 122.
-class TContractOptionFra : public TReminderDaysFra
-{
-    Q_OBJECT
-public:
-    explicit TContractOptionFra(QWidget *parent = nullptr);
-};
-
-// "证照选项": the certificate reminder days, key 123.
-class TCertificateOptionFra : public TReminderDaysFra
-{
-    Q_OBJECT
-public:
-    explicit TCertificateOptionFra(QWidget *parent = nullptr);
-};

@@ -1,3 +1,5 @@
+#include "CertificateOptionU.h"
+#include "ContractOptionU.h"
 #include "EmpOptionLabel.h"
 #include "EmployeeSet.h"
 #include "FieldLabels.h"
@@ -7,7 +9,6 @@
 #include "PickList.h"
 #include "PostmoveList.h"
 #include "Pub.h"
-#include "ReminderOptions.h"
 #include "TestOptionU.h"
 #include "TestSupport.h"
 #include "qmDBGrids.h"
