@@ -37,7 +37,7 @@ TOptionEditorFrm::TOptionEditorFrm(QWidget *parent)
     auto *client = new QVBoxLayout(ClientArea());
     client->setContentsMargins(0, 0, 0, 0);
     client->addWidget(TabControl1);
-    TabControl1->setMinimumSize(520, 340);
+    TabControl1->setMinimumSize(520, 380);
     // The dialog takes the size of its largest page and keeps it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
