@@ -1,5 +1,6 @@
 #include "EmpOptionLabel.h"
 
+#include "ColumnLimit.h"
 #include "FieldLabels.h"
 #include "qmProj.h"
 
@@ -45,6 +46,7 @@ TEmpOptionLabelFra::TEmpOptionLabelFra(QWidget *parent)
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(rows[i].name);
+        LimitToColumn(edit, QStringLiteral("keyvalue"), QStringLiteral("Vstr"));
         *rows[i].edit = edit;
         auto *label = new QLabel(rows[i].caption, this);
         label->setBuddy(edit);
@@ -74,7 +76,7 @@ void TEmpOptionLabelFra::LoadOptions()
     const std::vector<QLineEdit *> shown = edits();
     const auto keyed = FieldLabels.Keyed();
     for (size_t i = 0; i < keyed.size(); ++i)
-        shown[i]->setText(*keyed[i].text);
+        SetLimitedText(shown[i], *keyed[i].text);
     SetModified(false);
 }
 

@@ -1,5 +1,7 @@
 #include "OptionFrame.h"
 
+#include "ColumnLimit.h"
+
 #include <QPlainTextEdit>
 
 TOptionFrame::TOptionFrame(QWidget *parent)
@@ -15,6 +17,7 @@ TPickTextsFrame::TPickTextsFrame(QWidget *parent)
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setTabChangesFocus(true);
     Memo1->setReadOnly(true);
+    LimitToColumn(Memo1, QStringLiteral("options"), QStringLiteral("List"));
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TPickTextsFrame::memoChanged);
 }
 
@@ -33,7 +36,7 @@ void TPickTextsFrame::ShowList(int i)
 {
     m_current = (i >= 0 && i < m_lists.size()) ? i : -1;
     m_filling = true;
-    Memo1->setPlainText(m_current >= 0 ? m_lists[m_current].Text : QString());
+    SetLimitedText(Memo1, m_current >= 0 ? m_lists[m_current].Text : QString());
     m_filling = false;
     Memo1->setReadOnly(m_current < 0);
 }
