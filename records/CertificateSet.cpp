@@ -4,6 +4,7 @@
 #include "EmployeeWhere.h"
 #include "Error.h"
 #include "FieldLabels.h"
+#include "OptionOpener.h"
 
 namespace {
 
@@ -82,6 +83,9 @@ TModuleSpec<RCertificate> makeSpec()
     spec.CloseQuestion = S("\r证照信息已修改, 是否保存?\t\t");
     spec.ClassFallbacks = false;
     spec.FrameStyleMenu = true;
+    spec.SetupEntries = {{QStringLiteral("OptionAction1"), QStringLiteral("选项"), [](QWidget *) {
+                              EditOptions(OptionPages::Certificate);
+                          }}};
     spec.FindPanel = findPanel;
     // The picture is not in the list, so a batch update stores the row
     // with the picture read afresh (LoadDetails), never without it.

@@ -2,6 +2,7 @@
 
 #include "EmployeeWhere.h"
 #include "FieldLabels.h"
+#include "OptionOpener.h"
 
 namespace {
 
@@ -98,6 +99,9 @@ TModuleSpec<RContract> makeSpec()
     // Its edit windows are always opened with all four hooks.
     spec.ClassFallbacks = false;
     spec.FindPanel = findPanel;
+    spec.SetupEntries = {{QStringLiteral("OptionAction1"), QStringLiteral("选项"), [](QWidget *) {
+                              EditOptions(OptionPages::Contract);
+                          }}};
     spec.BatchFields = {QStringLiteral("ContractNo"), QStringLiteral("ContractName"),
         QStringLiteral("ContractType"), QStringLiteral("Signdate"), QStringLiteral("Validate"),
         QStringLiteral("Invalidate"), QStringLiteral("Contractmarks")};
