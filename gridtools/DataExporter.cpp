@@ -1,5 +1,6 @@
 #include "DataExporter.h"
 
+#include "Buttons.h"
 #include "DataSet.h"
 #include "Error.h"
 #include "Pub.h"
@@ -43,23 +44,6 @@ const FormatInfo formats[] = {
 };
 constexpr int formatCount = static_cast<int>(std::size(formats));
 
-QPushButton *button(QWidget *owner, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel *title(QWidget *owner, const QString &text)
-{
-    auto *label = new QLabel(text, owner);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
 QString withExtension(QString name, const QString &ext)
 {
     const int slash = static_cast<int>(
@@ -89,10 +73,10 @@ TDataExporterFrm::TDataExporterFrm(QWidget *parent, TDataSet *set)
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox2 = new QListWidget(columns);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
-    AddBtn1 = button(columns, "AddBtn1", QStringLiteral(" >"));
-    RemoveBtn1 = button(columns, "RemoveBtn1", QStringLiteral("< "));
-    upBtn1 = button(columns, "upBtn1", QStringLiteral("上移"));
-    downBtn1 = button(columns, "downBtn1", QStringLiteral("下移"));
+    AddBtn1 = NamedButton(columns, "AddBtn1", QStringLiteral(" >"));
+    RemoveBtn1 = NamedButton(columns, "RemoveBtn1", QStringLiteral("< "));
+    upBtn1 = NamedButton(columns, "upBtn1", QStringLiteral("上移"));
+    downBtn1 = NamedButton(columns, "downBtn1", QStringLiteral("下移"));
     auto *moves = new QVBoxLayout;
     moves->addStretch();
     moves->addWidget(AddBtn1);
@@ -113,7 +97,7 @@ TDataExporterFrm::TDataExporterFrm(QWidget *parent, TDataSet *set)
     hint->setWordWrap(true);
     auto *page1 = new QVBoxLayout(columns);
     page1->setContentsMargins(0, 0, 0, 0);
-    page1->addWidget(title(columns, QStringLiteral("选择数据列")));
+    page1->addWidget(BoldTitle(columns, QStringLiteral("选择数据列")));
     page1->addWidget(hint);
     page1->addLayout(lists, 1);
 
@@ -134,7 +118,7 @@ TDataExporterFrm::TDataExporterFrm(QWidget *parent, TDataSet *set)
     place->setObjectName(QStringLiteral("GroupBox1"));
     edtFileName1 = new QLineEdit(place);
     edtFileName1->setObjectName(QStringLiteral("edtFileName1"));
-    Button2 = button(place, "Button2", QStringLiteral("浏览..."));
+    Button2 = NamedButton(place, "Button2", QStringLiteral("浏览..."));
     auto *fileLabel = new QLabel(QStringLiteral("文件"), place);
     fileLabel->setBuddy(edtFileName1);
     auto *placeLayout = new QHBoxLayout(place);
@@ -143,7 +127,7 @@ TDataExporterFrm::TDataExporterFrm(QWidget *parent, TDataSet *set)
     placeLayout->addWidget(Button2);
     auto *page2 = new QVBoxLayout(output);
     page2->setContentsMargins(0, 0, 0, 0);
-    page2->addWidget(title(output, QStringLiteral("输出")));
+    page2->addWidget(BoldTitle(output, QStringLiteral("输出")));
     page2->addWidget(RadioGroup1);
     page2->addWidget(place);
     page2->addStretch();
@@ -155,10 +139,10 @@ TDataExporterFrm::TDataExporterFrm(QWidget *parent, TDataSet *set)
     layout->addWidget(PageControl1);
     ClientArea()->setFixedSize(540, 380);
 
-    PriBtn1 = button(this, "PriBtn1", QStringLiteral("上一步(&P)"));
-    NxtBtn1 = button(this, "NxtBtn1", QStringLiteral("下一步(&N)"));
+    PriBtn1 = NamedButton(this, "PriBtn1", QStringLiteral("上一步(&P)"));
+    NxtBtn1 = NamedButton(this, "NxtBtn1", QStringLiteral("下一步(&N)"));
     NxtBtn1->setDefault(true);
-    Button1 = button(this, "Button1", QStringLiteral("取消"));
+    Button1 = NamedButton(this, "Button1", QStringLiteral("取消"));
     Button6 = HelpBtn1;
     Button6->setObjectName(QStringLiteral("Button6"));
     for (QPushButton *b : {PriBtn1, NxtBtn1, Button1})

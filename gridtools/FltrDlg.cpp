@@ -1,5 +1,6 @@
 #include "FltrDlg.h"
 
+#include "Buttons.h"
 #include "DataSet.h"
 
 #include <QHBoxLayout>
@@ -12,26 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton *button(QWidget *owner, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel *title(QWidget *owner, const QString &text)
-{
-    auto *label = new QLabel(text, owner);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
-} // namespace
+namespace { } // namespace
 
 TFltrDlgFrm::TFltrDlgFrm(QWidget *parent, TDataSet *set)
     : TaDlgBase(parent, TFormPosition::OwnerCenter)
@@ -50,15 +32,15 @@ TFltrDlgFrm::TFltrDlgFrm(QWidget *parent, TDataSet *set)
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     auto *hint = new QLabel(QStringLiteral("双击选择快捷确认"), fieldPage);
     hint->setObjectName(QStringLiteral("lblHint1"));
-    Button1 = button(fieldPage, "Button1", QStringLiteral("下一步"));
-    Button2 = button(fieldPage, "Button2", QStringLiteral("取消"));
+    Button1 = NamedButton(fieldPage, "Button1", QStringLiteral("下一步"));
+    Button2 = NamedButton(fieldPage, "Button2", QStringLiteral("取消"));
     auto *fieldButtons = new QHBoxLayout;
     fieldButtons->addWidget(hint, 1);
     fieldButtons->addWidget(Button1);
     fieldButtons->addWidget(Button2);
     auto *fieldLayout = new QVBoxLayout(fieldPage);
     fieldLayout->setContentsMargins(0, 0, 0, 0);
-    fieldLayout->addWidget(title(fieldPage, QStringLiteral("请选择过滤项目")));
+    fieldLayout->addWidget(BoldTitle(fieldPage, QStringLiteral("请选择过滤项目")));
     fieldLayout->addWidget(ListBox1, 1);
     fieldLayout->addLayout(fieldButtons);
 
@@ -66,15 +48,15 @@ TFltrDlgFrm::TFltrDlgFrm(QWidget *parent, TDataSet *set)
     keywordPage->setObjectName(QStringLiteral("Panel2"));
     Edit1 = new QLineEdit(keywordPage);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Button3 = button(keywordPage, "Button3", QStringLiteral("确定"));
-    Button4 = button(keywordPage, "Button4", QStringLiteral("取消"));
+    Button3 = NamedButton(keywordPage, "Button3", QStringLiteral("确定"));
+    Button4 = NamedButton(keywordPage, "Button4", QStringLiteral("取消"));
     auto *keywordButtons = new QHBoxLayout;
     keywordButtons->addStretch();
     keywordButtons->addWidget(Button3);
     keywordButtons->addWidget(Button4);
     auto *keywordLayout = new QVBoxLayout(keywordPage);
     keywordLayout->setContentsMargins(0, 0, 0, 0);
-    keywordLayout->addWidget(title(keywordPage, QStringLiteral("请输入关键字")));
+    keywordLayout->addWidget(BoldTitle(keywordPage, QStringLiteral("请输入关键字")));
     keywordLayout->addWidget(Edit1);
     auto *keywordHint = new QLabel(
         QStringLiteral("只显示该项目中含有关键字的记录; 关键字为空时显示全部记录."), keywordPage);

@@ -1,5 +1,6 @@
 #include "DeptPick.h"
 
+#include "Buttons.h"
 #include "ColumnInfo.h"
 #include "ColumnLimit.h"
 #include "Error.h"
@@ -72,15 +73,6 @@ TqmMemo *makeMemo(QWidget *parent, const QString &name, bool readOnly)
     return memo;
 }
 
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    // Enter in an edit box must never press a button by surprise.
-    button->setAutoDefault(false);
-    return button;
-}
-
 void checkDepartmentRight()
 {
     TheOperator->CheckRight(DepartmentRight, true);
@@ -108,9 +100,9 @@ TDeptPickFrm::TDeptPickFrm(TDeptPickHandler handler, QWidget *parent)
     m_panels->addWidget(pnlEdit1);
     m_panels->setCurrentWidget(pnlView1);
 
-    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("选定"));
-    Button6 = makeButton(this, QStringLiteral("Button6"), QStringLiteral("不选"));
-    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("关闭"));
+    Button1 = NamedButton(this, QStringLiteral("Button1"), QStringLiteral("选定"));
+    Button6 = NamedButton(this, QStringLiteral("Button6"), QStringLiteral("不选"));
+    Button2 = NamedButton(this, QStringLiteral("Button2"), QStringLiteral("关闭"));
     const int help = ButtonRow()->indexOf(HelpBtn1);
     ButtonRow()->insertWidget(help, Button1);
     ButtonRow()->insertWidget(help + 1, Button6);
@@ -199,10 +191,10 @@ void TDeptPickFrm::buildView()
     PopupMenu2->addAction(AddSubAction1);
     PopupMenu2->addAction(AddAction1);
 
-    Button3 = makeButton(pnlView1, QStringLiteral("Button3"), QStringLiteral("添加"));
+    Button3 = NamedButton(pnlView1, QStringLiteral("Button3"), QStringLiteral("添加"));
     Button3->setMenu(PopupMenu2);
-    Button4 = makeButton(pnlView1, QStringLiteral("Button4"), QStringLiteral("修改"));
-    Button5 = makeButton(pnlView1, QStringLiteral("Button5"), QStringLiteral("删除"));
+    Button4 = NamedButton(pnlView1, QStringLiteral("Button4"), QStringLiteral("修改"));
+    Button5 = NamedButton(pnlView1, QStringLiteral("Button5"), QStringLiteral("删除"));
 
     m_details = new QStackedWidget(pnlView1);
     m_details->setObjectName(QStringLiteral("pnlDetails1"));
@@ -253,8 +245,8 @@ void TDeptPickFrm::buildEdit()
     edtAddress1 = makeEdit(pnlEdit1, QStringLiteral("edtAddress1"), false, "Address");
     memDescribe1 = makeMemo(pnlEdit1, QStringLiteral("memDescribe1"), false);
     LimitToColumn(memDescribe1, QStringLiteral("department"), QStringLiteral("Note"));
-    OkBtn1 = makeButton(pnlEdit1, QStringLiteral("OkBtn1"), QStringLiteral("确定"));
-    CancelBtn1 = makeButton(pnlEdit1, QStringLiteral("CancelBtn1"), QStringLiteral("取消"));
+    OkBtn1 = NamedButton(pnlEdit1, QStringLiteral("OkBtn1"), QStringLiteral("确定"));
+    CancelBtn1 = NamedButton(pnlEdit1, QStringLiteral("CancelBtn1"), QStringLiteral("取消"));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("上级"), edtParent1);

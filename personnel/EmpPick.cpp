@@ -1,5 +1,6 @@
 #include "EmpPick.h"
 
+#include "Buttons.h"
 #include "EmpFind.h"
 #include "EmployeeWhere.h"
 #include "Error.h"
@@ -27,14 +28,6 @@ TEmpPickFrm::TProfileOpener &profileOpener()
     return opener;
 }
 
-QPushButton *button(QWidget *owner, const char *name, const char *caption)
-{
-    auto *b = new QPushButton(S(caption), owner);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TEmpPickFrm::TEmpPickFrm(QWidget *parent)
@@ -50,8 +43,8 @@ TEmpPickFrm::TEmpPickFrm(QWidget *parent)
     Edit1 = new TqmEdit(this);
     Edit1->setObjectName(S("Edit1"));
     Edit1->SetTabOnEnter(false);
-    Button1 = button(this, "Button1", "查找");
-    Button6 = button(this, "Button6", "高级");
+    Button1 = NamedButton(this, "Button1", "查找");
+    Button6 = NamedButton(this, "Button6", "高级");
     DBGrid1 = new TqmDBGrid(this);
     DBGrid1->setObjectName(S("DBGrid1"));
     DBGrid1->SetReadOnly(true);
@@ -59,9 +52,9 @@ TEmpPickFrm::TEmpPickFrm(QWidget *parent)
     DBGrid1->TableView()->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->SetDataSet(m_set->Query());
     DBGrid1->SetLayoutId(2);
-    Button3 = button(this, "Button3", "新建");
-    btnOk1 = button(this, "btnOk1", "确定");
-    Button2 = button(this, "Button2", "取消");
+    Button3 = NamedButton(this, "Button3", "新建");
+    btnOk1 = NamedButton(this, "btnOk1", "确定");
+    Button2 = NamedButton(this, "Button2", "取消");
     btnOk1->setEnabled(false);
     Button3->setEnabled(bool(profileOpener()));
 

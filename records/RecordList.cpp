@@ -1,5 +1,6 @@
 #include "RecordList.h"
 
+#include "Buttons.h"
 #include "Error.h"
 #include "FieldLabels.h"
 #include "Pub.h"
@@ -24,14 +25,6 @@ namespace {
 QString S(const char *text)
 {
     return QString::fromUtf8(text);
-}
-
-QPushButton *button(QWidget *owner, const char *name, const char *caption)
-{
-    auto *b = new QPushButton(S(caption), owner);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 QToolButton *dropDown(QWidget *owner, const char *name, const char *caption, QMenu *menu)
@@ -201,9 +194,9 @@ void TRecordListFrm::buildFindPanel()
     for (int c = 1; c < pairsPerRow * 2; c += 2)
         grid->setColumnStretch(c, 1);
 
-    Button1 = button(FindPanel1, "Button1", "查询");
-    btnClear1 = button(FindPanel1, "btnClear1", "重置");
-    Button2 = button(FindPanel1, "Button2", "功能▼");
+    Button1 = NamedButton(FindPanel1, "Button1", "查询");
+    btnClear1 = NamedButton(FindPanel1, "btnClear1", "重置");
+    Button2 = NamedButton(FindPanel1, "Button2", "功能▼");
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(Button1);
     buttons->addWidget(btnClear1);
