@@ -164,9 +164,17 @@ QString departmentName(const QString &code)
     return set.IsEmpty() ? QString() : set.Fields(0)->AsString();
 }
 
-// The sheet tables of the salary account sets. Their names come from the
-// database, so only plain identifiers naming a table that exists are used:
-// anything else could neither be deleted from nor be trusted inside a statement.
+void rollbackQuietly()
+{
+    try {
+        db().RollbackTrans();
+    } catch (...) {
+        // The failure that led here says more than a failed rollback would.
+    }
+}
+
+} // namespace
+
 QStringList salarySheetTables()
 {
     static const QRegularExpression identifier(S("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -182,17 +190,6 @@ QStringList salarySheetTables()
     }
     return tables;
 }
-
-void rollbackQuietly()
-{
-    try {
-        db().RollbackTrans();
-    } catch (...) {
-        // The failure that led here says more than a failed rollback would.
-    }
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- the set
 

@@ -105,6 +105,12 @@ struct REmpjoin
 // has none.
 REmpjoin JoinRecordOf(const REmployee &employee);
 
+// The sheet tables of the salary account sets (gz_account.Acountable) that may
+// stand in a statement. The names come from the database, so only plain
+// identifiers naming a table that exists are returned: anything else could
+// neither be deleted from nor be trusted inside a statement.
+QStringList salarySheetTables();
+
 // A dismissal (one empjout row). Id is 0 until it is stored.
 struct REmpjout
 {
