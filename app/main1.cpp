@@ -24,6 +24,7 @@
 #include "PostmoveEditor.h"
 #include "PostmoveList.h"
 #include "Pub.h"
+#include "SalaryOpener.h"
 #include "SchemaUpgrade.h"
 #include "Statistician.h"
 #include "Tips.h"
@@ -33,6 +34,7 @@
 #include "VacationList.h"
 #include "ZpjobList.h"
 #include "about.h"
+#include "gzAccountableEmp.h"
 #include "qmProj.h"
 #include "qmRep.h"
 
@@ -101,6 +103,8 @@ Tmain1Frm::Tmain1Frm(QWidget *parent)
     // The tool bar is switched from the view menu only.
     setContextMenuPolicy(Qt::NoContextMenu);
     TFormHelper::SetMainForm(this);
+    SetSalaryOpener(
+        [](QWidget *owner, const REmployee &employee) { OpenEmployeeSalary(owner, employee); });
     for (const TGroupInfo &info : Groups()) {
         const TGroup group = info.Group;
         m_events[static_cast<size_t>(group)] = [this, group](const QString &value) {
