@@ -21,7 +21,8 @@ const QStringList &optionalTables()
         QStringLiteral("vacation"), QStringLiteral("contracts"), QStringLiteral("certificates"),
         QStringLiteral("rewards"), QStringLiteral("tests"), QStringLiteral("TrainOrgans"),
         QStringLiteral("TrainCourses"), QStringLiteral("Trains"), QStringLiteral("Zpjobs"),
-        QStringLiteral("Zpapply"), QStringLiteral("photo"), QStringLiteral("empimages")};
+        QStringLiteral("Zpapply"), QStringLiteral("photo"), QStringLiteral("empimages"),
+        QStringLiteral("gz_monthemp")};
     return tables;
 }
 
@@ -161,6 +162,16 @@ RowWriter &DataGenerator::Private::writer(const QString &table)
                            "Beginday,Enday,Notes")},
         {QStringLiteral("photo"), QStringLiteral("EmpId,Ext,Photo")},
         {QStringLiteral("empimages"), QStringLiteral("Id,EmpId,Subject,Ext,Photo")},
+        {QStringLiteral("gz_month"), QStringLiteral("Id,YearX,MonthX")},
+        {QStringLiteral("gz_account"),
+            QStringLiteral("Id,AcountName,AcountNotes,Acountable,Active,Architect,Architime")},
+        {QStringLiteral("gz_accountfields"),
+            QStringLiteral("Id,AcountId,FieldType,FieldLabel,FieldIndex,FieldFormula,FieldNote,"
+                           "IsTotal,Xiaoshu")},
+        {QStringLiteral("gz_accountemp"), QStringLiteral("AccountId,EmpId")},
+        {QStringLiteral("gz_monthemp"),
+            QStringLiteral("Id,MonthId,EmpId,EmpDeptId,EmpDuty,EmployType,Joindate,Gangchi,"
+                           "GangchiBZ,Jineng,JinengBZ,Jijian,MonthTotal,MonthPayment")},
         {QStringLiteral("Zpapply"),
             QStringLiteral("EmpId,JobId,Faceday,Faceman,FaceContent,FaceResult,Checkman,"
                            "Checkday,CheckWords,"
@@ -397,6 +408,8 @@ void DataGenerator::Private::writePerson(const Person &p)
         writePhoto(p);
     if (has("empimages"))
         writeAttachments(p);
+    if (has("gz_monthemp"))
+        writeSalary(p);
 }
 
 void DataGenerator::Private::inTransaction(const std::function<void()> &work)
@@ -493,6 +506,8 @@ QVector<DataGenerator::TableCount> DataGenerator::run()
             d->writeTrainingCatalogue();
         if (d->has("Zpjobs"))
             d->writeJobs();
+        if (d->has("gz_monthemp"))
+            d->prepareSalary();
     });
     while (!people.isEmpty()) {
         d->inTransaction([&] {

@@ -125,6 +125,21 @@ struct DataGenerator::Private
     void writePhoto(const DataGen::Person &p);
     void writeAttachments(const DataGen::Person &p);
 
+    // ------------------------------------------------------------ salaries
+
+    struct SalaryAccount
+    {
+        int id = 0;
+        QString table;
+        QVector<int> itemIds;
+    };
+    QVector<SalaryAccount> salaryAccounts;
+    QVector<QPair<int, QDate>> salaryMonths; // gz_month Id, first day
+    // The account sets, their items and sheet tables (with an index on
+    // MonthempId) and the months.
+    void prepareSalary();
+    void writeSalary(const DataGen::Person &p);
+
     // ------------------------------------------------------------ pictures
 
     static constexpr int PhotoVariants = 24;

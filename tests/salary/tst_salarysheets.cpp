@@ -1,3 +1,4 @@
+#include "DataGenerator.h"
 #include "Error.h"
 #include "GzDbs.h"
 #include "Operator.h"
@@ -78,6 +79,7 @@ private slots:
     void missingSheetTable();
     void monthsAndAssignment();
     void deleteMonth();
+    void generatedSheetsAgreeWithTheirFormulas();
 
 private:
     std::unique_ptr<EngineFixture> m_fixture;
@@ -321,6 +323,49 @@ void tst_SalarySheets::deleteMonth()
     QCOMPARE(count(S("select count(*) from gz_t1")), 0);
     QCOMPARE(count(S("select count(*) from gz_month")), 0);
     QCOMPARE(prompter.shown().size(), 1);
+}
+
+// The generator's stored values are what the formulas give, so a clerk
+// checking a generated sheet sees no difference.
+void tst_SalarySheets::generatedSheetsAgreeWithTheirFormulas()
+{
+    DataGenerator::Options options;
+    options.employees = 60;
+    options.tables = QStringList{QStringLiteral("department"), QStringLiteral("gz_monthemp")};
+    DataGenerator(*TheDatabase, options).run();
+    ScriptedPrompter prompter;
+    TgzAccountSet accounts;
+    accounts.OpenAll();
+    int sheets = 0;
+    for (int row = 0; row < accounts.Query()->RecordCount(); ++row) {
+        accounts.Query()->SetCurrentRow(row);
+        RgzAccount a;
+        accounts.ReadAccount(a);
+        if (!a.Acountable.startsWith(QLatin1String("gz_sheet")))
+            continue;
+        ++sheets;
+        TgzAccountableSet sheet(a);
+        sheet.OpenSheet(TYearMonth(), QString(), QString(), QString(), -1, false);
+        QVERIFY2(sheet.FormulaErrors().isEmpty(), qPrintable(sheet.FormulaErrors().join('\n')));
+        TDataSet *q = sheet.Query();
+        QVERIFY(q->RecordCount() > 10);
+        for (const RgzItem &item : sheet.Items()) {
+            if (!item.HasFormula())
+                continue;
+            const int stored = q->FieldByName(item.StoredName())->Index();
+            const int calc = q->FieldByName(item.CalcName())->Index();
+            for (int r = 0; r < q->RecordCount(); ++r)
+                QVERIFY2(
+                    qAbs(q->ValueAt(r, stored).toDouble() - q->ValueAt(r, calc).toDouble()) < 0.001,
+                    qPrintable(QStringLiteral("%1 row %2: %3 / %4")
+                                   .arg(item.FieldLabel)
+                                   .arg(r)
+                                   .arg(q->ValueAt(r, stored).toString(),
+                                       q->ValueAt(r, calc).toString())));
+        }
+    }
+    QCOMPARE(sheets, 2);
+    QVERIFY(prompter.shown().isEmpty());
 }
 
 QTEST_MAIN(tst_SalarySheets)

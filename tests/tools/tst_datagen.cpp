@@ -248,6 +248,15 @@ void tst_DataGen::rowsAgree_data()
            " + (select count(*) from vacation where Termdate>:Today)"
            " + (select count(*) from tests where Testday>:Today)"
            " + (select count(*) from Trains where TrnLogdate>:Today)";
+    QTest::newRow("each employee-month has one sheet row, of the employee's account set")
+        << "select count(*) from gz_monthemp me join gz_accountemp ae on ae.EmpId=me.EmpId "
+           "where (select count(*) from gz_sheet1 s where s.MonthempId=me.Id and ae.AccountId=1)"
+           " + (select count(*) from gz_sheet2 s where s.MonthempId=me.Id and ae.AccountId=2)"
+           " <> 1";
+    QTest::newRow("salaries only in months employed")
+        << "select count(*) from gz_monthemp me join gz_month m on m.Id=me.MonthId "
+           "join empjoin ej on ej.EmpId=me.EmpId where year(ej.JoinDate)*12+month(ej.JoinDate)"
+           " > m.YearX*12+m.MonthX";
 }
 
 void tst_DataGen::rowsAgree()
