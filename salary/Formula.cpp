@@ -255,8 +255,11 @@ struct Token
     Type type = Type::End;
     QString text; // operator, upper-case name, literal text
     TDecimal number;
-    int labelItem = -1; // for Number tokens that stand for an earlier item
+    int labelItem = -1; // an earlier item's value, filled in per row
+    int rowValue = -1; // a row value ([AgeOfWork] ...), filled in per row
 };
+
+enum RowValue { AgeOfWork, YearX, MonthX, Duty, EmployType, Jijian };
 
 bool isNameChar(QChar c)
 {
@@ -266,17 +269,16 @@ bool isNameChar(QChar c)
 class Tokenizer
 {
 public:
-    Tokenizer(const QString &text, const TFormulaInput &input)
+    Tokenizer(const QString &text, const QStringList &labels)
         : m_text(text)
-        , m_input(input)
+        , m_labels(labels)
     {
-        for (int i = 0; i < input.items.size(); ++i)
-            if (!input.items[i].label.isEmpty())
+        for (int i = 0; i < labels.size(); ++i)
+            if (!labels[i].isEmpty())
                 m_byLength << i;
         // Longest first; among equal lengths the earlier item, as it was replaced first.
-        std::stable_sort(m_byLength.begin(), m_byLength.end(), [&](int a, int b) {
-            return input.items[a].label.size() > input.items[b].label.size();
-        });
+        std::stable_sort(m_byLength.begin(), m_byLength.end(),
+            [&](int a, int b) { return labels[a].size() > labels[b].size(); });
     }
 
     QVector<Token> run()
@@ -295,17 +297,14 @@ public:
                 continue;
             }
             if (int item = labelAt(i); item >= 0) {
-                const auto &it = m_input.items[item];
                 Token t;
                 t.type = Token::Type::Number;
                 t.labelItem = item;
-                if (!it.valueText.isEmpty() && !TDecimal::parse(it.valueText, &t.number)) {
-                    t.type = Token::Type::Text;
-                    t.text = it.valueText;
-                }
-                m_substituted += it.valueText.isEmpty() ? QStringLiteral("0") : it.valueText;
+                m_segments << m_substituted;
+                m_segmentItems << item;
+                m_substituted.clear();
                 tokens << t;
-                i += it.label.size();
+                i += m_labels[item].size();
                 continue;
             }
             if (c == QLatin1Char('[')) {
@@ -382,15 +381,17 @@ public:
         return tokens;
     }
 
-    // The formula with every matched label replaced by its value text, as
-    // the plain replacement would have to produce it to mean the same.
-    const QString &substituted() const { return m_substituted; }
+    // The formula as text pieces between the matched labels: with every
+    // label replaced by its value text, what the plain replacement would have
+    // to produce to mean the same.
+    QStringList segments() const { return m_segments + QStringList{m_substituted}; }
+    const QVector<int> &segmentItems() const { return m_segmentItems; }
 
 private:
     int labelAt(int i) const
     {
         for (int item : m_byLength) {
-            const QString &label = m_input.items[item].label;
+            const QString &label = m_labels[item];
             if (m_text.mid(i, label.size()) != label)
                 continue;
             // A whole token: a label ending in a name character may not run on into one.
@@ -446,32 +447,22 @@ private:
         *pos = close + 1;
         Token t;
         t.type = Token::Type::Number;
-        if (name == QLatin1String("[AgeOfWork]")) {
-            t.number = TDecimal::fromInt(m_input.ageOfWork);
-        } else if (name == QLatin1String("[YearX]")) {
-            t.number = TDecimal::fromInt(m_input.year);
-        } else if (name == QLatin1String("[MonthX]")) {
-            t.number = TDecimal::fromInt(m_input.month);
-        } else if (name == QLatin1String("[Duty]")) {
-            t.type = Token::Type::Text;
-            t.text = m_input.duty;
-        } else if (name == QLatin1String("[EmployType]")) {
-            t.type = Token::Type::Text;
-            t.text = m_input.employType;
-        } else if (name == QLatin1String("[Jijian]")) {
-            // An empty piece wage counts as nothing earned.
-            if (!m_input.jijian.isEmpty() && !TDecimal::parse(m_input.jijian, &t.number))
-                throw QmError(S("计件工资“%1”不是数字").arg(m_input.jijian));
-        } else {
+        static const char *const names[]
+            = {"[AgeOfWork]", "[YearX]", "[MonthX]", "[Duty]", "[EmployType]", "[Jijian]"};
+        for (int k = 0; k < 6; ++k)
+            if (name == QLatin1String(names[k]))
+                t.rowValue = k;
+        if (t.rowValue < 0)
             throw QmError(S("无法识别“%1”").arg(name));
-        }
         return t;
     }
 
     const QString &m_text;
-    const TFormulaInput &m_input;
+    const QStringList &m_labels;
     QVector<int> m_byLength;
     QString m_substituted;
+    QStringList m_segments;
+    QVector<int> m_segmentItems;
 };
 
 // What the old program sent: every earlier label replaced in order, as plain text.
@@ -786,13 +777,113 @@ private:
 
 } // namespace
 
+struct TCompiledFormula::Data
+{
+    QString formula;
+    QStringList labels;
+    QVector<Token> tokens;
+    QStringList segments;
+    QVector<int> segmentItems;
+    bool ambiguous = false;
+    // A label with characters a value's text may hold: the plain replacement
+    // could then read differently row by row.
+    bool valueSensitive = false;
+
+    QString substituted(const TFormulaInput &input) const
+    {
+        QString text;
+        for (int i = 0; i < segmentItems.size(); ++i) {
+            const QString &value = input.items[segmentItems[i]].valueText;
+            text += segments[i] + (value.isEmpty() ? QStringLiteral("0") : value);
+        }
+        return text + segments.last();
+    }
+};
+
+TCompiledFormula::TCompiledFormula(const QString &formula, const QStringList &labels)
+{
+    auto data = std::make_shared<Data>();
+    data->formula = formula;
+    data->labels = labels;
+    Tokenizer tokenizer(formula, labels);
+    data->tokens = tokenizer.run();
+    data->segments = tokenizer.segments();
+    data->segmentItems = tokenizer.segmentItems();
+    // Each value stands in as a character no label holds, so the comparison
+    // holds for every row whose values are numbers.
+    QString plain = formula;
+    QString ours;
+    for (int i = 0; i < labels.size(); ++i) {
+        if (!labels[i].isEmpty())
+            plain.replace(labels[i], QChar(0xE000 + i));
+        for (const QChar c : labels[i])
+            if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-'))
+                data->valueSensitive = true;
+    }
+    for (int i = 0; i < data->segmentItems.size(); ++i)
+        ours += data->segments[i] + QChar(0xE000 + data->segmentItems[i]);
+    ours += data->segments.last();
+    data->ambiguous = removeSpaces(plain) != removeSpaces(ours);
+    d = std::move(data);
+}
+
+TFormulaValue TCompiledFormula::Evaluate(const TFormulaInput &input) const
+{
+    if (!d)
+        throw QmError(S("公式为空"));
+    if (d->ambiguous)
+        throw QmError(TFormula::AmbiguousText());
+    QVector<Token> tokens = d->tokens;
+    bool textValue = false;
+    for (Token &t : tokens) {
+        if (t.labelItem >= 0) {
+            const QString &value = input.items.value(t.labelItem).valueText;
+            t.number = TDecimal();
+            if (!value.isEmpty() && !TDecimal::parse(value, &t.number)) {
+                t.type = Token::Type::Text;
+                t.text = value;
+                textValue = true;
+            }
+        } else if (t.rowValue >= 0) {
+            switch (t.rowValue) {
+            case AgeOfWork:
+                t.number = TDecimal::fromInt(input.ageOfWork);
+                break;
+            case YearX:
+                t.number = TDecimal::fromInt(input.year);
+                break;
+            case MonthX:
+                t.number = TDecimal::fromInt(input.month);
+                break;
+            case Duty:
+                t.type = Token::Type::Text;
+                t.text = input.duty;
+                break;
+            case EmployType:
+                t.type = Token::Type::Text;
+                t.text = input.employType;
+                break;
+            case Jijian:
+                // An empty piece wage counts as nothing earned.
+                t.number = TDecimal();
+                if (!input.jijian.isEmpty() && !TDecimal::parse(input.jijian, &t.number))
+                    throw QmError(S("计件工资“%1”不是数字").arg(input.jijian));
+                break;
+            }
+        }
+    }
+    if ((d->valueSensitive || textValue)
+        && removeSpaces(plainReplacement(d->formula, input)) != removeSpaces(d->substituted(input)))
+        throw QmError(TFormula::AmbiguousText());
+    return Parser(tokens).parseAll();
+}
+
 TFormulaValue TFormula::Evaluate(const QString &formula, const TFormulaInput &input)
 {
-    Tokenizer tokenizer(formula, input);
-    const QVector<Token> tokens = tokenizer.run();
-    if (removeSpaces(plainReplacement(formula, input)) != removeSpaces(tokenizer.substituted()))
-        throw QmError(AmbiguousText());
-    return Parser(tokens).parseAll();
+    QStringList labels;
+    for (const auto &item : input.items)
+        labels << item.label;
+    return TCompiledFormula(formula, labels).Evaluate(input);
 }
 
 QString TFormula::AmbiguousText()

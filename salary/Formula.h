@@ -2,7 +2,9 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+#include <memory>
 
 // Salary formulas are evaluated by the program itself, over decimal numbers,
 // never handed to the database: a formula text typed by a clerk must not reach
@@ -80,6 +82,23 @@ struct TFormulaInput
     QString duty;
     QString employType;
     QString jijian; // plain text form; empty for NULL
+};
+
+// A formula read once for the labels of the earlier items (in calculation
+// order), then evaluated row by row. Reading raises QmError for a formula
+// that cannot be read; evaluating raises it for an ambiguous formula and for
+// values the formula cannot use.
+class TCompiledFormula
+{
+public:
+    TCompiledFormula() = default;
+    TCompiledFormula(const QString &formula, const QStringList &labels);
+    // input.items must hold the values of the labels given, in that order.
+    TFormulaValue Evaluate(const TFormulaInput &input) const;
+
+private:
+    struct Data;
+    std::shared_ptr<const Data> d;
 };
 
 // Evaluates one formula. Labels of earlier items are matched as whole tokens,

@@ -371,6 +371,25 @@ void TgzAccountableSet::OpenSheet(const TYearMonth &period, const QString &deptC
 
     if (m_useStoredValues)
         return;
+    // Each formula is read once for the sheet, then evaluated row by row.
+    m_compiled.clear();
+    m_compileErrors.clear();
+    QStringList labels;
+    for (const RgzItem &item : std::as_const(m_items)) {
+        TCompiledFormula compiled;
+        QString error;
+        if (item.HasColumn() && item.HasFormula()) {
+            try {
+                compiled = TCompiledFormula(item.FieldFormula, labels);
+            } catch (const QmError &e) {
+                error = e.message();
+            }
+        }
+        m_compiled << compiled;
+        m_compileErrors << error;
+        if (item.HasColumn())
+            labels << item.FieldLabel;
+    }
     TDataSet *q = Query();
     const int current = q->CurrentRow();
     for (int row = 0; row < q->RecordCount(); ++row)
@@ -402,7 +421,9 @@ void TgzAccountableSet::CalcRow(int row)
             TField *target = q->FieldByName(item.CalcName());
             QString text;
             try {
-                const TFormulaValue v = TFormula::Evaluate(item.FieldFormula, input);
+                if (!m_compileErrors[i].isEmpty())
+                    throw QmError(m_compileErrors[i]);
+                const TFormulaValue v = m_compiled[i].Evaluate(input);
                 switch (v.kind) {
                 case TFormulaValue::Kind::Null:
                     break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Formula.h"
 #include "RecordSet.h"
 
 #include <QDateTime>
@@ -142,4 +143,6 @@ private:
     bool m_tableValid = false;
     QStringList m_formulaErrors;
     QVector<int> m_erroredItems;
+    QVector<TCompiledFormula> m_compiled; // per item; unused where m_compileErrors says why
+    QStringList m_compileErrors;
 };

@@ -1,0 +1,294 @@
+// What opening salary sheets costs on a generated company: one employee's
+// sheets and one department's month (the department nearest 10,000 rows of
+// the monthly account set) against the same selects run raw through the
+// engine's own API, and evaluating every formula of that month against
+// reading it. See README.md.
+#include "BenchSupport.h"
+#include "Error.h"
+#include "GzDbs.h"
+#include "Operator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <libpq-fe.h>
+
+namespace {
+
+struct Times
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Median wall and CPU time of one run of work, over repeat runs of loops each.
+Times measure(int repeat, int loops, const std::function<void()> &work)
+{
+    QVector<double> walls;
+    QVector<double> cpus;
+    for (int i = 0; i < repeat; ++i) {
+        QElapsedTimer timer;
+        const double cpu0 = cpuMs();
+        timer.start();
+        for (int l = 0; l < loops; ++l)
+            work();
+        walls.append(timer.nsecsElapsed() / 1e6 / loops);
+        cpus.append((cpuMs() - cpu0) / loops);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
+}
+
+void report(const char *what, const Times &program, const Times &floor, double goal)
+{
+    std::printf("%-34s %9.3f ms wall %9.3f ms CPU | floor %9.3f ms wall %9.3f ms CPU | %.2fx wall "
+                "%.2fx CPU (goal %.1fx)\n",
+        what, program.wall, program.cpu, floor.wall, floor.cpu,
+        floor.wall > 0 ? program.wall / floor.wall : 0, floor.cpu > 0 ? program.cpu / floor.cpu : 0,
+        goal);
+}
+
+// The raw select: every value of every row read, text parameters bound by position.
+struct Floor
+{
+    virtual ~Floor() = default;
+    virtual qint64 select(const QByteArray &sql, const QVector<QByteArray> &params) = 0;
+};
+
+struct SqliteFloor : Floor
+{
+    sqlite3 *db = nullptr;
+    qint64 select(const QByteArray &sql, const QVector<QByteArray> &params) override
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr);
+        for (int i = 0; i < params.size(); ++i)
+            sqlite3_bind_text(
+                stmt, i + 1, params[i].constData(), int(params[i].size()), SQLITE_TRANSIENT);
+        qint64 sum = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_NULL:
+                    break;
+                case SQLITE_INTEGER:
+                    sum += sqlite3_column_int64(stmt, c);
+                    break;
+                case SQLITE_FLOAT:
+                    sum += static_cast<qint64>(sqlite3_column_double(stmt, c));
+                    break;
+                default:
+                    sum += sqlite3_column_bytes(stmt, c) + sqlite3_column_text(stmt, c)[0];
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(stmt);
+        return sum;
+    }
+};
+
+struct PostgresFloor : Floor
+{
+    PGconn *conn = nullptr;
+    qint64 select(const QByteArray &sql, const QVector<QByteArray> &params) override
+    {
+        QVector<const char *> values;
+        for (const QByteArray &p : params)
+            values << p.constData();
+        PGresult *r = PQexecParams(conn, sql.constData(), int(values.size()), nullptr,
+            values.constData(), nullptr, nullptr, 0);
+        qint64 sum = 0;
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int c = 0; c < PQnfields(r); ++c)
+                if (!PQgetisnull(r, row, c))
+                    sum += PQgetlength(r, row, c) + PQgetvalue(r, row, c)[0];
+        PQclear(r);
+        return sum;
+    }
+};
+
+// The statement a sheet ran, with its named parameters made positional.
+QByteArray positional(TDatabase &db, const TSetBase &set, QVector<QByteArray> *values)
+{
+    QString sql = db.Dialect().translate(set.SqlText());
+    int n = 0;
+    for (const TDBParameter &p : set.Params()) {
+        ++n;
+        sql.replace(QLatin1Char(':') + p.Name,
+            (db.Engine() == SqlEngine::PostgreSQL ? QStringLiteral("$%1") : QStringLiteral("?%1"))
+                .arg(n));
+        values->append(p.Value.toString().toUtf8());
+    }
+    return sql.toUtf8();
+}
+
+RgzAccount accountOf(const QString &table)
+{
+    TgzAccountSet accounts;
+    accounts.OpenAll();
+    RgzAccount account;
+    for (int row = 0; row < accounts.Query()->RecordCount(); ++row) {
+        accounts.Query()->SetCurrentRow(row);
+        accounts.ReadAccount(account);
+        if (account.Acountable == table)
+            return account;
+    }
+    throw QmError(
+        QStringLiteral("no account set with the sheet %1: generate salaries first").arg(table));
+}
+
+void run(TDatabase &db, Floor &floor, int repeat)
+{
+    TheDatabase = &db;
+    TheOperator->LoginId = QStringLiteral("sa");
+    const RgzAccount monthly = accountOf(QStringLiteral("gz_sheet1"));
+    TgzAccountableSet sheet(monthly);
+
+    // An employee of the monthly account set with a full year.
+    TDataSet pick;
+    db.Fill(pick,
+        QStringLiteral("select top 1 me.EmpId from gz_monthemp me join gz_accountemp a "
+                       "on a.EmpId=me.EmpId where a.AccountId=:A group by me.EmpId "
+                       "having count(*)=12 order by me.EmpId"),
+        {MakeParameter(QStringLiteral("A"), monthly.Id)});
+    const int empId = pick.Fields(0)->AsInteger();
+    const Times employee = measure(repeat, 50,
+        [&] { sheet.OpenSheet(TYearMonth(), QString(), QString(), QString(), empId, true); });
+    QVector<QByteArray> values;
+    const QByteArray employeeSql = positional(db, sheet, &values);
+    const Times employeeRaw = measure(repeat, 50, [&] { floor.select(employeeSql, values); });
+    std::printf("employee %d: %d sheet rows\n", empId, sheet.Query()->RecordCount());
+    report("one employee's sheets", employee, employeeRaw, 1.2);
+
+    // The newest month; the department (with those below it) nearest 10,000 rows.
+    TgzMonthSet months;
+    months.OpenAll();
+    const TYearMonth month = months.ReadYearMonth();
+    TDataSet counts;
+    db.Fill(counts,
+        QStringLiteral("select me.EmpDeptId, count(*) from %1 d join gz_monthemp me on "
+                       "d.MonthempId=me.Id join gz_month m on m.Id=me.MonthId where m.YearX=:Y "
+                       "and m.MonthX=:M group by me.EmpDeptId")
+            .arg(monthly.Acountable),
+        {MakeParameter(QStringLiteral("Y"), month.Year),
+            MakeParameter(QStringLiteral("M"), month.Month)});
+    QHash<QString, int> byPrefix;
+    for (int row = 0; row < counts.RecordCount(); ++row) {
+        const QString code = counts.DisplayTextAt(row, 0);
+        for (int len = 2; len <= code.size(); len += 2)
+            byPrefix[code.left(len)] += counts.ValueAt(row, 1).toInt();
+    }
+    QString dept;
+    for (auto it = byPrefix.begin(); it != byPrefix.end(); ++it)
+        if (dept.isEmpty() || std::abs(it.value() - 10000) < std::abs(byPrefix[dept] - 10000))
+            dept = it.key();
+
+    const Times department
+        = measure(repeat, 3, [&] { sheet.OpenSheet(month, dept, QString(), QString(), -1, true); });
+    values.clear();
+    const QByteArray deptSql = positional(db, sheet, &values);
+    const Times departmentRaw = measure(repeat, 3, [&] { floor.select(deptSql, values); });
+    const int rows = sheet.Query()->RecordCount();
+    std::printf(
+        "department %s, %d-%d: %d sheet rows\n", qPrintable(dept), month.Year, month.Month, rows);
+    report("one department's month", department, departmentRaw, 1.2);
+
+    const Times computed = measure(
+        repeat, 1, [&] { sheet.OpenSheet(month, dept, QString(), QString(), -1, false); });
+    int formulas = 0;
+    for (const RgzItem &item : sheet.Items())
+        formulas += item.HasFormula() ? 1 : 0;
+    std::printf("%d formulas on %d rows, %d errors\n", formulas, sheet.Query()->RecordCount(),
+        int(sheet.FormulaErrors().size()));
+    report("evaluating every formula", computed, department, 2.0);
+    TheDatabase = nullptr;
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+        "usage: bench_salary [--employees N] [--repeat N] [--db FILE] [--pg CONNECTION]\n"
+        "  --employees N  employees to generate (default 100000)\n"
+        "  --db FILE      keep the SQLite database in FILE and reuse it when it exists\n"
+        "  --pg ...       run on this PostgreSQL database too (filled when empty)\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    BenchOptions options;
+    if (!options.parse(app.arguments().mid(1),
+            {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db"),
+                QStringLiteral("--pg")}))
+        return usage();
+    QString dbFile = options.dbFile;
+    QTemporaryDir dir;
+    if (dbFile.isEmpty())
+        dbFile = dir.filePath(QStringLiteral("bench.db"));
+    try {
+        TDatabase db;
+        if (QFileInfo::exists(dbFile)) {
+            if (!db.Connect(BenchConnectionString(dbFile)))
+                return 1;
+        } else if (!CreateBenchDatabase(
+                       db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees)) {
+            return 1;
+        }
+        SqliteFloor sqlite;
+        sqlite3_open_v2(dbFile.toUtf8().constData(), &sqlite.db, SQLITE_OPEN_READONLY, nullptr);
+        std::printf("\nSQLite %s, %s\n", sqlite3_libversion(), qPrintable(dbFile));
+        run(db, sqlite, options.repeat);
+        sqlite3_close(sqlite.db);
+
+        if (!options.pgConnection.isEmpty()) {
+            TDatabase pg;
+            if (!pg.Connect(options.pgConnection) || pg.Engine() != SqlEngine::PostgreSQL)
+                return usage();
+            TDataSet count;
+            pg.Fill(count, QStringLiteral("select count(*) from employee"));
+            if (count.Fields(0)->AsInteger() == 0) {
+                DataGenerator::Options generate;
+                generate.employees = options.employees;
+                generate.today = QDate::currentDate();
+                DataGenerator(pg, generate).run();
+            }
+            PostgresFloor floor;
+            const QByteArray conninfo
+                = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                      .arg(pg.DataSource(), pg.ConnectionValue(QStringLiteral("Port")),
+                          pg.ConnectionValue(QStringLiteral("Initial Catalog")),
+                          pg.ConnectionValue(QStringLiteral("User ID")))
+                      .toUtf8();
+            floor.conn = PQconnectdb(conninfo.constData());
+            if (PQstatus(floor.conn) != CONNECTION_OK) {
+                std::fprintf(stderr, "libpq: %s", PQerrorMessage(floor.conn));
+                return 1;
+            }
+            std::printf(
+                "\nPostgreSQL %d, %s\n", PQserverVersion(floor.conn), qPrintable(pg.DataSource()));
+            run(pg, floor, options.repeat);
+            PQfinish(floor.conn);
+        }
+    } catch (const QmError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
