@@ -341,7 +341,7 @@ void TgzAccountableSet::OpenSheet(const TYearMonth &period, const QString &deptC
 
     TWhereBuilder where(&db());
     if (empId > 0)
-        where.integerEquals(QStringLiteral("e.Id"), empId);
+        where.integerEquals(QStringLiteral("me.EmpId"), empId);
     if (!deptCode.isEmpty())
         where.startsWith(QStringLiteral("me.EmpDeptId"), deptCode);
     if (!employType.isEmpty())
@@ -391,6 +391,20 @@ void TgzAccountableSet::OpenSheet(const TYearMonth &period, const QString &deptC
             labels << item.FieldLabel;
     }
     TDataSet *q = Query();
+    m_targets.clear();
+    m_sources.clear();
+    for (const RgzItem &item : std::as_const(m_items)) {
+        const bool calculated = item.HasColumn() && item.HasFormula();
+        m_targets << (calculated ? q->FieldByName(item.CalcName()) : nullptr);
+        m_sources << (item.HasColumn()
+                ? q->FieldByName(calculated ? item.CalcName() : item.StoredName())
+                : nullptr);
+    }
+    const char *const rowFields[]
+        = {"AgeOfWork", "YearX", "MonthX", "EmpDuty", "EmployType", "Jijian", "EmpName"};
+    m_rowFields.clear();
+    for (const char *name : rowFields)
+        m_rowFields << q->FieldByName(QLatin1String(name));
     const int current = q->CurrentRow();
     for (int row = 0; row < q->RecordCount(); ++row)
         CalcRow(row);
@@ -407,18 +421,18 @@ void TgzAccountableSet::CalcRow(int row)
     q->SetCurrentRow(row);
     q->Edit();
     TFormulaInput input;
-    const TField *age = q->FieldByName(QStringLiteral("AgeOfWork"));
-    input.ageOfWork = age->IsNull() ? 0 : age->AsInteger();
-    input.year = q->FieldByName(QStringLiteral("YearX"))->AsInteger();
-    input.month = q->FieldByName(QStringLiteral("MonthX"))->AsInteger();
-    input.duty = q->FieldByName(QStringLiteral("EmpDuty"))->AsString();
-    input.employType = q->FieldByName(QStringLiteral("EmployType"))->AsString();
-    input.jijian = plainText(q->FieldByName(QStringLiteral("Jijian")));
+    input.items.reserve(m_items.size());
+    input.ageOfWork = m_rowFields[0]->AsInteger();
+    input.year = m_rowFields[1]->AsInteger();
+    input.month = m_rowFields[2]->AsInteger();
+    input.duty = m_rowFields[3]->AsString();
+    input.employType = m_rowFields[4]->AsString();
+    input.jijian = plainText(m_rowFields[5]);
 
     for (int i = 0; i < m_items.size(); ++i) {
         const RgzItem &item = m_items[i];
         if (item.HasFormula() && item.HasColumn()) {
-            TField *target = q->FieldByName(item.CalcName());
+            TField *target = m_targets[i];
             QString text;
             try {
                 if (!m_compileErrors[i].isEmpty())
@@ -444,7 +458,7 @@ void TgzAccountableSet::CalcRow(int row)
                 text.clear();
                 if (!m_erroredItems.contains(item.Id)) {
                     m_erroredItems << item.Id;
-                    const QString who = q->FieldByName(QStringLiteral("EmpName"))->AsString();
+                    const QString who = m_rowFields[6]->AsString();
                     if (e.message() == TFormula::AmbiguousText())
                         m_formulaErrors << S("项目“%1”公式有歧义(第%2行 %3):%4")
                                                .arg(item.FieldLabel)
@@ -469,10 +483,8 @@ void TgzAccountableSet::CalcRow(int row)
         }
         if (!item.HasColumn())
             continue;
-        const TField *source
-            = q->FieldByName(item.HasFormula() ? item.CalcName() : item.StoredName());
         // Read from the edit buffer: a formula may use an earlier formula's result.
-        input.items.append({item.FieldLabel, plainText(source)});
+        input.items.append({item.FieldLabel, plainText(m_sources[i])});
     }
     q->Post();
 }

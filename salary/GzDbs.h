@@ -145,4 +145,8 @@ private:
     QVector<int> m_erroredItems;
     QVector<TCompiledFormula> m_compiled; // per item; unused where m_compileErrors says why
     QStringList m_compileErrors;
+    // Per item: the calculated column written and the column later formulas read.
+    QVector<TField *> m_targets;
+    QVector<TField *> m_sources;
+    QVector<TField *> m_rowFields;
 };
