@@ -623,7 +623,7 @@ private slots:
         TProjRep other;
         other.LoadTemplate(id);
         QVERIFY(other.Report() == stored);
-        QCOMPARE(entries().size(), 18 + 1);
+        QCOMPARE(entries().size(), 19 + 1);
     }
 
     void storingIntoADeletedEntryInsertsNothing()
@@ -713,7 +713,7 @@ private slots:
         QVERIFY(askedFilter.startsWith(QStringLiteral("报表模板 (*.qmr)")));
         QCOMPARE(host.ReportTag(), id);
         QCOMPARE(blobOf(id), outside.toJson());
-        QCOMPARE(entries().size(), 18 + 1);
+        QCOMPARE(entries().size(), 19 + 1);
     }
 
     void refusedPageSetupNeverReachesTheEntry()
