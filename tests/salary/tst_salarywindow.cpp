@@ -1,9 +1,15 @@
+#include "DataGenerator.h"
 #include "Error.h"
 #include "Operator.h"
+#include "ReportRenderer.h"
+#include "ReportTemplate.h"
 #include "SalaryFixture.h"
 #include "TestSupport.h"
 #include "gzAccountableEmp.h"
 #include "gzMonthOpen.h"
+#include "qmRep.h"
+
+#include <QFile>
 
 #include <QDialog>
 #include <QLabel>
@@ -73,6 +79,7 @@ private slots:
     void monthChooserCancelled();
     void footersAndRecalculation();
     void openingNeedsTheRight();
+    void shippedSheetTemplatePrintsAGeneratedSheet();
 
 private:
     std::unique_ptr<EngineFixture> m_fixture;
@@ -190,6 +197,57 @@ void tst_SalaryWindow::openingNeedsTheRight()
     QVERIFY(frm->isVisible());
     QCOMPARE(frm->parentWidget(), &owner);
     frm->close();
+}
+
+void tst_SalaryWindow::shippedSheetTemplatePrintsAGeneratedSheet()
+{
+    // A fresh salary system: the template is made for the first account set's items.
+    for (const char *table :
+        {"gz_account", "gz_accountfields", "gz_month", "gz_monthemp", "gz_accountemp"})
+        TheDatabase->Execute(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    DataGenerator::Options options;
+    options.employees = 30;
+    options.tables = QStringList{QStringLiteral("department"), QStringLiteral("gz_monthemp")};
+    DataGenerator(*TheDatabase, options).run();
+    TgzAccountSet accounts;
+    accounts.OpenAll();
+    RgzAccount monthly;
+    for (int row = 0; row < accounts.Query()->RecordCount(); ++row) {
+        accounts.Query()->SetCurrentRow(row);
+        accounts.ReadAccount(monthly);
+        if (monthly.Acountable == QLatin1String("gz_sheet1"))
+            break;
+    }
+    QCOMPARE(monthly.Acountable, S("gz_sheet1"));
+    TgzAccountableSet sheet(monthly);
+    sheet.OpenSheet(MakeYearMonth(2026, 6), QString(), QString(), QString(), -1, true);
+    QVERIFY(sheet.Query()->RecordCount() > 0);
+
+    QFile file(EngineFixture::scriptsDir() + QStringLiteral("/reports/50001-salary-sheet.qmr"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    ReportTemplate t;
+    QString error;
+    QVERIFY2(t.fromJson(file.readAll(), &error), qPrintable(error));
+    TRep host;
+    host.AddDataSets({sheet.Query()});
+    ReportRenderer r(t, host.Data());
+    QStringList texts;
+    for (int page = 0; page < r.pageCount(); ++page)
+        for (const ReportBandInstance &instance : r.page(page)) {
+            const ReportBand &band = r.report().bands[instance.band];
+            for (int i = 0; i < band.objects.size(); ++i)
+                if (band.objects[i].type == ObjectType::Text)
+                    texts << r.objectText(instance, i, page);
+        }
+    // Captions come from the items, amounts with two decimals, the total at the end.
+    QVERIFY(texts.contains(S("基本工资")) && texts.contains(S("实发合计")));
+    sheet.Query()->First();
+    QVERIFY(texts.contains(sheet.Query()->FieldByName(S("f1"))->AsString().isEmpty()
+            ? QString()
+            : QString::number(sheet.Query()->FieldByName(S("f1"))->AsFloat(), 'f', 2)));
+    QVERIFY2(texts.last().contains(S("共计")) || texts.filter(S("共计")).size() == 1,
+        qPrintable(texts.join(S(" | "))));
+    QVERIFY2(texts.filter(S("d0.")).isEmpty(), qPrintable(texts.filter(S("d0.")).join(S(" | "))));
 }
 
 QTEST_MAIN(tst_SalaryWindow)
