@@ -50,8 +50,15 @@ TgzGrid::TgzGrid(QWidget *parent, const RgzAccount &account)
         LoadLayout(account.Id + OldLayoutKeyBase);
     SetReadOnly(true);
     TDataSet *q = m_sheet->Query();
+    // A total of record numbers, years, months or years of service means
+    // nothing and reads like an amount: only the items and other figures get one.
+    static const QStringList notSummed{QStringLiteral("Id"), QStringLiteral("EmpId"),
+        QStringLiteral("MonthempId"), QStringLiteral("YearX"), QStringLiteral("MonthX"),
+        QStringLiteral("AgeOfWork")};
     for (int f = 0; f < q->FieldCount(); ++f) {
         TField *field = q->Fields(f);
+        if (notSummed.contains(field->FieldName(), Qt::CaseInsensitive))
+            continue;
         if (field->Kind() == FieldKind::Integer)
             AddFooterSum(field, QStringLiteral("0"));
         else if (field->Kind() == FieldKind::Float)

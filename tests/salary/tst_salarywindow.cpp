@@ -168,7 +168,9 @@ void tst_SalaryWindow::footersAndRecalculation()
     TgzAccountableEmpFrm frm;
     frm.ShowEmployeeSheets(employee(2, S("李四")));
     TgzGrid *grid = frm.Grids()[0];
-    QCOMPARE(grid->FooterText(QStringLiteral("MonthX")), S("7"));
+    // Amounts are totalled; the month and the record number are not.
+    QCOMPARE(grid->FooterText(QStringLiteral("MonthX")), QString());
+    QCOMPARE(grid->FooterText(QStringLiteral("Id")), QString());
     QCOMPARE(grid->FooterText(QStringLiteral("f1")), S("6002"));
     QCOMPARE(grid->ColumnOf(QStringLiteral("f3")), -1);
 
