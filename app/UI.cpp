@@ -36,16 +36,6 @@ bool isWithin(const QTreeWidgetItem *node, const QTreeWidgetItem *ancestor)
     return false;
 }
 
-// Keeps the wait cursor up exactly while a handler runs, also when it throws.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 } // namespace
 
 TqmTreeView::TqmTreeView(QWidget *parent)

@@ -20,13 +20,6 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, const QString &text = QSt
     return edit;
 }
 
-// Restores the cursor however the request ends.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 TFeedbackFrm::TFeedbackFrm(QWidget *parent)

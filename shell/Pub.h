@@ -37,6 +37,17 @@ void ShowPlainMessage(const QString &text);
 // for handlers that must not depend on which application object is running.
 bool RunUserAction(const std::function<void()> &action);
 
+// Shows the wait cursor for as long as it lives, also when the work it
+// guards throws.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 // The program's application object. No exception ever leaves an event
 // handler into Qt's event loop: every event is delivered inside the same
 // catch as RunUserAction, so an unhandled error ends only the action that

@@ -32,16 +32,6 @@ namespace {
 constexpr int countLayoutKey = 14;
 constexpr int countReportGroup = 38;
 
-// Shows the wait cursor while a long count runs.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 } // namespace
 
 TStatisticianFrm::TStatisticianFrm(QWidget *parent)
