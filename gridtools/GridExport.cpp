@@ -17,12 +17,6 @@
 
 namespace {
 
-GridExport::SaveFileAsker &saveFileAsker()
-{
-    static GridExport::SaveFileAsker asker;
-    return asker;
-}
-
 GridExport::FileOpener &fileOpener()
 {
     static GridExport::FileOpener opener;
@@ -337,22 +331,11 @@ std::unique_ptr<TExportProgress> MakeProgress(
     return std::make_unique<DialogProgress>(parent, total, label);
 }
 
-SaveFileAsker SetSaveFileAsker(SaveFileAsker asker)
-{
-    SaveFileAsker previous = saveFileAsker();
-    saveFileAsker() = std::move(asker);
-    return previous;
-}
-
 QString AskSaveFileName(QWidget *parent, const QString &filter, const QString &defaultSuffix)
 {
-    QString path;
-    if (saveFileAsker()) {
-        path = saveFileAsker()(parent, filter, defaultSuffix);
-    } else {
-        path = fileChooser().saveFile(
-            QStringLiteral("导出到文件"), filter, defaultSuffix, QString());
-    }
+    Q_UNUSED(parent)
+    QString path
+        = fileChooser().saveFile(QStringLiteral("导出到文件"), filter, defaultSuffix, QString());
     if (!path.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + defaultSuffix;
     return path;

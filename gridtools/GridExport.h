@@ -58,13 +58,9 @@ bool WriteDelimited(const QString &path, const TDataSet &set, const TExportColum
 // One field as WriteDelimited writes it.
 QString DelimitedField(const QString &text, QChar separator);
 
-// The save dialog, replaceable for tests: returns the chosen path or an empty
-// text when cancelled. Filters are in Qt's form ("网页文件 (*.htm *.html)").
-using SaveFileAsker
-    = std::function<QString(QWidget *parent, const QString &filter, const QString &defaultSuffix)>;
-// Installs an asker (nullptr restores the dialog) and returns the previous one.
-SaveFileAsker SetSaveFileAsker(SaveFileAsker asker);
-// The chosen path with defaultSuffix added when it has none.
+// Asks the installed file chooser (fileChooser()) where to save: the chosen
+// path with defaultSuffix added when it has none, or an empty text when
+// cancelled. Filters are in Qt's form ("网页文件 (*.htm *.html)").
 QString AskSaveFileName(QWidget *parent, const QString &filter, const QString &defaultSuffix);
 
 // Opens a written file with the desktop's program for it; replaceable for tests.

@@ -17,8 +17,6 @@
 
 namespace {
 
-TRep::OpenFileAsker openFileAsker;
-
 // An empty title is stored as '' rather than NULL, so that it lists first on
 // both engines (PostgreSQL sorts NULL last, SQLite first).
 QString storedTitle(const QString &title)
@@ -28,8 +26,6 @@ QString storedTitle(const QString &title)
 
 QString askOpenFile(QWidget *parent, const QString &filter)
 {
-    if (openFileAsker)
-        return openFileAsker(parent, filter);
     Q_UNUSED(parent)
     return fileChooser().openFile(QStringLiteral("打开报表模板"), filter, QString());
 }
@@ -374,11 +370,4 @@ bool TRep::DesignerSave(bool saveAs, QWidget *parent)
         return false;
     }
     return true;
-}
-
-TRep::OpenFileAsker TRep::SetOpenFileAsker(OpenFileAsker asker)
-{
-    OpenFileAsker previous = openFileAsker;
-    openFileAsker = std::move(asker);
-    return previous;
 }

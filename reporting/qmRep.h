@@ -141,11 +141,6 @@ public:
     // The file filter of template files.
     static QString TemplateFileFilter();
 
-    // The file-open dialog of the designer's load hook; returns the chosen
-    // path or an empty text. Replaceable for tests (nullptr restores it).
-    using OpenFileAsker = std::function<QString(QWidget *parent, const QString &filter)>;
-    static OpenFileAsker SetOpenFileAsker(OpenFileAsker asker);
-
 private:
     QStringList m_names;
     QStringList m_values;

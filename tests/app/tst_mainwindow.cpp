@@ -941,14 +941,13 @@ void tst_MainWindow::gridCommandsServeTheList()
 
     QTemporaryDir folder;
     const QString file = QDir(folder.path()).filePath(QStringLiteral("list.html"));
-    GridExport::SetSaveFileAsker(
-        [&file](QWidget *, const QString &, const QString &) { return file; });
+    ScriptedFileChooser chooser;
+    chooser.answer(file);
     GridExport::SetFileOpener([](const QString &) { return true; });
     GridExport::SetProgressShown(false);
     m_prompter->answer(MessageButton::No);
     QVERIFY(w->PopupMenu1->actions().contains(w->Grid()->ActionExport2Html));
     w->Grid()->ActionExport2Html->trigger();
-    GridExport::SetSaveFileAsker(nullptr);
     GridExport::SetFileOpener(nullptr);
     QFile page(file);
     QVERIFY(page.open(QIODevice::ReadOnly));

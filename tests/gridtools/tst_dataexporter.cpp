@@ -76,29 +76,26 @@ class FileScript
 {
 public:
     explicit FileScript(QString answer = QString())
-        : m_answer(std::move(answer))
     {
-        m_asker = GridExport::SetSaveFileAsker(
-            [this](QWidget *, const QString &filter, const QString &suffix) {
-                asked << filter + QLatin1Char('|') + suffix;
-                return m_answer;
-            });
+        m_chooser.answerEvery(answer);
         m_opener = GridExport::SetFileOpener([this](const QString &path) {
             opened << path;
             return true;
         });
     }
-    ~FileScript()
+    ~FileScript() { GridExport::SetFileOpener(m_opener); }
+    // Each save question as "filter|default suffix".
+    QStringList asked() const
     {
-        GridExport::SetSaveFileAsker(m_asker);
-        GridExport::SetFileOpener(m_opener);
+        QStringList list;
+        for (const ScriptedFileChooser::Asked &a : m_chooser.asked())
+            list << a.filter + QLatin1Char('|') + a.defaultSuffix;
+        return list;
     }
-    QStringList asked;
     QStringList opened;
 
 private:
-    QString m_answer;
-    GridExport::SaveFileAsker m_asker;
+    ScriptedFileChooser m_chooser;
     GridExport::FileOpener m_opener;
 };
 
@@ -329,7 +326,7 @@ void tst_DataExporter::formatAndFileNameGoTogether()
 
     FileScript files(path(QStringLiteral("chosen.html")));
     frm.Button2Click();
-    QCOMPARE(files.asked, QStringList{QStringLiteral("Microsoft Excel 电子表格 (*.xlsx)|xlsx")});
+    QCOMPARE(files.asked(), QStringList{QStringLiteral("Microsoft Excel 电子表格 (*.xlsx)|xlsx")});
     QCOMPARE(
         frm.edtFileName1->text(), QDir::toNativeSeparators(path(QStringLiteral("chosen.html"))));
 

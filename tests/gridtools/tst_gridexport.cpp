@@ -21,29 +21,26 @@ class FileScript
 {
 public:
     explicit FileScript(QString answer)
-        : m_answer(std::move(answer))
     {
-        m_asker = GridExport::SetSaveFileAsker(
-            [this](QWidget *, const QString &filter, const QString &suffix) {
-                filters << filter + QLatin1Char('|') + suffix;
-                return m_answer;
-            });
+        m_chooser.answerEvery(answer);
         m_opener = GridExport::SetFileOpener([this](const QString &path) {
             opened << path;
             return true;
         });
     }
-    ~FileScript()
+    ~FileScript() { GridExport::SetFileOpener(m_opener); }
+    // Each save question as "filter|default suffix".
+    QStringList filters() const
     {
-        GridExport::SetSaveFileAsker(m_asker);
-        GridExport::SetFileOpener(m_opener);
+        QStringList list;
+        for (const ScriptedFileChooser::Asked &a : m_chooser.asked())
+            list << a.filter + QLatin1Char('|') + a.defaultSuffix;
+        return list;
     }
-    QStringList filters;
     QStringList opened;
 
 private:
-    QString m_answer;
-    GridExport::SaveFileAsker m_asker;
+    ScriptedFileChooser m_chooser;
     GridExport::FileOpener m_opener;
 };
 
@@ -291,8 +288,8 @@ void tst_GridExport::openQuestionPerGridKind()
     QCOMPARE(m_prompter->texts(), QStringList{question});
     QCOMPARE(int(m_prompter->shown().first().buttons), buttons);
     QCOMPARE(files.opened, QStringList{path});
-    QCOMPARE(files.filters.size(), 1);
-    QVERIFY(files.filters.first().endsWith(QLatin1Char('|') + format));
+    QCOMPARE(files.filters().size(), 1);
+    QVERIFY(files.filters().first().endsWith(QLatin1Char('|') + format));
 }
 
 void tst_GridExport::cancelledSaveWritesNothing_data()
@@ -309,7 +306,7 @@ void tst_GridExport::cancelledSaveWritesNothing()
     grid.SetDataSet(m_set->DataSet());
     FileScript files{QString()};
     (xlsx ? grid.ActionExport2Excel : grid.ActionExport2Html)->trigger();
-    QCOMPARE(files.filters.size(), 1);
+    QCOMPARE(files.filters().size(), 1);
     QVERIFY(m_prompter->shown().isEmpty());
     QVERIFY(QDir(m_dir->path()).isEmpty());
 }
@@ -430,7 +427,7 @@ void tst_GridExport::htmlGetsDefaultSuffix()
     m_prompter->answer(MessageButton::Cancel);
     grid.ActionExport2Html->trigger();
     QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("list.html"))));
-    QCOMPARE(files.filters, QStringList{QStringLiteral("网页文件 (*.htm *.html)|html")});
+    QCOMPARE(files.filters(), QStringList{QStringLiteral("网页文件 (*.htm *.html)|html")});
     QVERIFY(files.opened.isEmpty());
 }
 

@@ -652,12 +652,7 @@ void tst_Grids::refusedWithoutRight()
     QFETCH(int, right);
     auto grid = makeGrid(kind);
     grid->SetDataSet(m_set->DataSet());
-    int asked = 0;
-    const auto previousAsker
-        = GridExport::SetSaveFileAsker([&](QWidget *, const QString &, const QString &) {
-              ++asked;
-              return QString();
-          });
+    ScriptedFileChooser chooser;
     DialogScript script;
 
     TheOperator->Clear();
@@ -665,7 +660,7 @@ void tst_Grids::refusedWithoutRight()
     TheOperator->Rights = QStringLiteral(",9,,10,,10000,");
     grid->findChild<QAction *>(action)->trigger();
     QCOMPARE(m_prompter->texts(), QStringList{rightsMessage(right)});
-    QCOMPARE(script.runs + asked, 0);
+    QCOMPARE(script.runs + int(chooser.asked().size()), 0);
 
     // With the right the command goes ahead (each stops at its first dialog).
     TheOperator->Rights += QStringLiteral(",%1,").arg(right);
@@ -673,8 +668,7 @@ void tst_Grids::refusedWithoutRight()
     grid->findChild<QAction *>(action)->trigger();
     QVERIFY(!m_prompter->texts().contains(rightsMessage(right)));
     if (action != QLatin1String("ActionTableStyleSave"))
-        QCOMPARE(script.runs + asked, 1);
-    GridExport::SetSaveFileAsker(previousAsker);
+        QCOMPARE(script.runs + int(chooser.asked().size()), 1);
 }
 
 void tst_Grids::needsOpenDataSet_data()
@@ -700,12 +694,7 @@ void tst_Grids::needsOpenDataSet()
         grid->SetDataSet(m_set->DataSet());
         m_set->DataSet()->Close();
     }
-    int asked = 0;
-    const auto previousAsker
-        = GridExport::SetSaveFileAsker([&](QWidget *, const QString &, const QString &) {
-              ++asked;
-              return QString();
-          });
+    ScriptedFileChooser chooser;
     DialogScript script;
     const QString framed = QStringLiteral("\r\n") + message + QStringLiteral("\t");
     for (QAction *action : {grid->ActionSort, grid->ActionExport2Excel, grid->ActionExport2Html}) {
@@ -713,8 +702,7 @@ void tst_Grids::needsOpenDataSet()
         action->trigger();
         QCOMPARE(m_prompter->texts(), QStringList{framed});
     }
-    QCOMPARE(script.runs + asked, 0);
-    GridExport::SetSaveFileAsker(previousAsker);
+    QCOMPARE(script.runs + int(chooser.asked().size()), 0);
 }
 
 void tst_Grids::popupMenuAndActions()

@@ -176,8 +176,6 @@ private slots:
     void cleanup()
     {
         TheOperator->Clear();
-        GridExport::SetSaveFileAsker(nullptr);
-        TRep::SetOpenFileAsker(nullptr);
         TConfiger::SetDefaultFolder(QString());
         m_fixture.reset();
     }
@@ -651,12 +649,8 @@ private slots:
         const QByteArray otherBlob = blobOf(other);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("名单 副本.qmr"));
-        GridExport::SetSaveFileAsker([&](QWidget *, const QString &filter, const QString &suffix) {
-            return filter.contains(QStringLiteral("报表模板 (*.qmr)"))
-                    && suffix == QStringLiteral("qmr")
-                ? file
-                : QString();
-        });
+        ScriptedFileChooser chooser;
+        chooser.answer(file);
         ModalScript modal;
         QByteArray afterSaveAs;
         bool modifiedAfterSave = true;
@@ -677,6 +671,9 @@ private slots:
         frm.ListBox1->setCurrentRow(1);
         frm.tbDesign1->trigger();
 
+        QCOMPARE(chooser.asked().size(), 1);
+        QVERIFY(chooser.asked()[0].filter.contains(QStringLiteral("报表模板 (*.qmr)")));
+        QCOMPARE(chooser.asked()[0].defaultSuffix, QStringLiteral("qmr"));
         QCOMPARE(afterSaveAs, namesTemplate());
         ReportTemplate saved;
         QString error;
@@ -697,11 +694,8 @@ private slots:
         outside.bands.append(ReportBand());
         QString error;
         QVERIFY(outside.saveToFile(file, &error));
-        QString askedFilter;
-        TRep::SetOpenFileAsker([&](QWidget *, const QString &filter) {
-            askedFilter = filter;
-            return file;
-        });
+        ScriptedFileChooser chooser;
+        chooser.answer(file);
         ModalScript modal;
         modal.onDesigner = [&](ReportDesigner &designer) {
             designer.LoadAction1->trigger();
@@ -710,7 +704,9 @@ private slots:
         };
         TProjRep host;
         host.Design(id);
-        QVERIFY(askedFilter.startsWith(QStringLiteral("报表模板 (*.qmr)")));
+        QCOMPARE(chooser.asked().size(), 1);
+        QCOMPARE(chooser.asked()[0].kind, QStringLiteral("open"));
+        QVERIFY(chooser.asked()[0].filter.startsWith(QStringLiteral("报表模板 (*.qmr)")));
         QCOMPARE(host.ReportTag(), id);
         QCOMPARE(blobOf(id), outside.toJson());
         QCOMPARE(entries().size(), 19 + 1);

@@ -124,11 +124,7 @@ private slots:
         QVERIFY(m_dir.isValid());
     }
 
-    void cleanup()
-    {
-        GridExport::SetSaveFileAsker(nullptr);
-        ReportExport::SetPrintDialogRunner(nullptr);
-    }
+    void cleanup() { ReportExport::SetPrintDialogRunner(nullptr); }
 
     void pdfKeepsPaperAndText()
     {
@@ -372,14 +368,12 @@ private slots:
         Prepared p(45);
         ReportPreview preview(listTemplate(), p.data);
         const QString path = m_dir.filePath(QStringLiteral("from-preview.xlsx"));
-        QString filter;
-        GridExport::SetSaveFileAsker([&](QWidget *, const QString &f, const QString &) {
-            filter = f;
-            return path;
-        });
+        ScriptedFileChooser chooser;
+        chooser.answer(path);
         ScriptedPrompter prompter;
         preview.ExportXlsxAction1->trigger();
-        QCOMPARE(filter, QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        QCOMPARE(chooser.asked().size(), 1);
+        QCOMPARE(chooser.asked()[0].filter, QStringLiteral("Excel 工作簿 (*.xlsx)"));
         XlsxReader reader;
         QVERIFY(reader.Open(path));
         QCOMPARE(prompter.shown().size(), 1);
@@ -388,8 +382,7 @@ private slots:
 
         // Pictures are one file a page: the message names them all.
         const QString png = m_dir.filePath(QStringLiteral("pages.png"));
-        GridExport::SetSaveFileAsker(
-            [&](QWidget *, const QString &, const QString &) { return png; });
+        chooser.answer(png);
         preview.ExportPngAction1->trigger();
         QCOMPARE(prompter.shown().size(), 2);
         QVERIFY(prompter.lastText().contains(QStringLiteral("2 个图片文件")));
@@ -399,16 +392,13 @@ private slots:
             QVERIFY(prompter.lastText().contains(QDir::toNativeSeparators(file)));
         }
 
-        GridExport::SetSaveFileAsker([&](QWidget *, const QString &, const QString &) {
-            return m_dir.filePath(QStringLiteral("missing/x.pdf"));
-        });
+        chooser.answer(m_dir.filePath(QStringLiteral("missing/x.pdf")));
         preview.ExportPdfAction1->trigger();
         QCOMPARE(prompter.shown().size(), 3);
         QVERIFY(prompter.lastText().contains(QStringLiteral("无法写入文件")));
 
-        GridExport::SetSaveFileAsker(
-            [&](QWidget *, const QString &, const QString &) { return QString(); });
-        preview.ExportOdtAction1->trigger();
+        preview.ExportOdtAction1->trigger(); // cancelled: nothing is said
+        QCOMPARE(chooser.asked().size(), 4);
         QCOMPARE(prompter.shown().size(), 3);
     }
 

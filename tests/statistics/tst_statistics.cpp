@@ -132,7 +132,6 @@ void tst_Statistics::init()
 void tst_Statistics::cleanup()
 {
     SetModalRunner(nullptr);
-    GridExport::SetSaveFileAsker(nullptr);
     GridExport::SetFileOpener(nullptr);
     m_prompter.reset();
     TheOperator->Clear();
@@ -614,9 +613,9 @@ void tst_Statistics::spreadsheetGetsNumbers()
     frm.ShowFor(*employees->Query());
     const QString xlsx = m_dir.filePath(QStringLiteral("counts.xlsx"));
     const QString html = m_dir.filePath(QStringLiteral("counts.html"));
-    QStringList files{xlsx, html};
-    GridExport::SetSaveFileAsker(
-        [&](QWidget *, const QString &, const QString &) { return files.takeFirst(); });
+    ScriptedFileChooser chooser;
+    chooser.answer(xlsx);
+    chooser.answer(html);
     GridExport::SetFileOpener([](const QString &) { return true; });
     frm.ExportExcelAction1->trigger();
     frm.ExportHtmlAction1->trigger();
@@ -674,10 +673,6 @@ void tst_Statistics::actionsCheckTheirRights()
         return int(QDialog::Rejected);
     });
     ScriptedFileChooser chooser;
-    GridExport::SetSaveFileAsker([&dialogs](QWidget *, const QString &, const QString &) {
-        ++dialogs;
-        return QString();
-    });
     frm.findChild<QAction *>(action)->trigger();
     QCOMPARE(dialogs, 0);
     QVERIFY(chooser.asked().isEmpty());

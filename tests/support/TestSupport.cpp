@@ -63,19 +63,19 @@ ScriptedFileChooser::~ScriptedFileChooser()
 QString ScriptedFileChooser::next(const Asked &asked)
 {
     m_asked.append(asked);
-    return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+    return m_answers.isEmpty() ? m_every : m_answers.takeFirst();
 }
 
 QString ScriptedFileChooser::openFile(
     const QString &caption, const QString &filter, const QString &)
 {
-    return next({QStringLiteral("open"), caption, filter});
+    return next({QStringLiteral("open"), caption, filter, QString()});
 }
 
 QString ScriptedFileChooser::saveFile(
     const QString &caption, const QString &filter, const QString &defaultSuffix, const QString &)
 {
-    QString path = next({QStringLiteral("save"), caption, filter});
+    QString path = next({QStringLiteral("save"), caption, filter, defaultSuffix});
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty() && !defaultSuffix.isEmpty())
         path += QLatin1Char('.') + defaultSuffix;
     return path;
@@ -83,7 +83,7 @@ QString ScriptedFileChooser::saveFile(
 
 QString ScriptedFileChooser::chooseFolder(const QString &caption, const QString &)
 {
-    return next({QStringLiteral("folder"), caption, QString()});
+    return next({QStringLiteral("folder"), caption, QString(), QString()});
 }
 
 // ---------------------------------------------------------------- EngineFixture

@@ -57,6 +57,7 @@ public:
         QString kind; // "open", "save" or "folder"
         QString caption;
         QString filter;
+        QString defaultSuffix; // save only
     };
 
     ScriptedFileChooser();
@@ -64,6 +65,8 @@ public:
 
     // The next choice's answer; an empty one cancels it.
     void answer(const QString &path) { m_answers.append(path); }
+    // The answer to every choice once the scripted ones are used up.
+    void answerEvery(const QString &path) { m_every = path; }
 
     QString openFile(const QString &caption, const QString &filter, const QString &start) override;
     QString saveFile(const QString &caption, const QString &filter, const QString &defaultSuffix,
@@ -76,6 +79,7 @@ private:
     QString next(const Asked &asked);
 
     QStringList m_answers;
+    QString m_every;
     QList<Asked> m_asked;
     FileChooser *m_previous;
 };
