@@ -28,47 +28,6 @@ namespace {
 const int Attachments = 20;
 const QString Marker = QStringLiteral("bench-3MB-");
 
-struct Times
-{
-    double wall = 0;
-    double cpu = 0;
-};
-
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Median wall and CPU time of one run of work, over repeat runs of loops each.
-Times measure(int repeat, int loops, const std::function<void()> &work)
-{
-    QVector<double> walls;
-    QVector<double> cpus;
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer timer;
-        const double cpu0 = cpuMs();
-        timer.start();
-        for (int l = 0; l < loops; ++l)
-            work();
-        walls.append(timer.nsecsElapsed() / 1e6 / loops);
-        cpus.append((cpuMs() - cpu0) / loops);
-    }
-    std::sort(walls.begin(), walls.end());
-    std::sort(cpus.begin(), cpus.end());
-    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
-}
-
-void report(const char *what, const Times &program, const Times &floor, double goal)
-{
-    const double ratio = floor.cpu > 0 ? program.cpu / floor.cpu : 0;
-    std::printf("%-34s %9.3f ms wall %9.3f ms CPU | floor %9.3f ms wall %9.3f ms CPU | %.2fx wall "
-                "%.2fx CPU (goal %.1fx)\n",
-        what, program.wall, program.cpu, floor.wall, floor.cpu,
-        floor.wall > 0 ? program.wall / floor.wall : 0, ratio, goal);
-}
-
 // A scanned A4 page at 300 dpi: paper with grain, lines of text and a seal,
 // about 3 MB as JPEG.
 QByteArray scannedPage(int variant)
