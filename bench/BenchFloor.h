@@ -5,6 +5,7 @@
 // values' own size, the heap in use and wall and CPU time of repeated runs.
 
 #include "DataSet.h"
+#include "Database.h"
 #include "Error.h"
 
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QVector>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <libpq-fe.h>
 #include <malloc.h>
@@ -176,6 +178,28 @@ struct Timing
             (cpuEnd.tv_sec - cpuStart.tv_sec) * 1e3 + (cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e6);
     }
 };
+
+// A libpq connection to the database pg is connected to, in UTF-8; nullptr
+// (with the reason on stderr) when it fails.
+inline PGconn *OpenLibpq(const TDatabase &pg)
+{
+    const char *keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+    const QByteArray values[]
+        = {pg.DataSource().toUtf8(), pg.ConnectionValue(QStringLiteral("Port")).toUtf8(),
+            pg.ConnectionValue(QStringLiteral("Initial Catalog")).toUtf8(),
+            pg.ConnectionValue(QStringLiteral("User ID")).toUtf8(),
+            pg.ConnectionValue(QStringLiteral("Password")).toUtf8()};
+    const char *valuePointers[] = {values[0].constData(), values[1].constData(),
+        values[2].constData(), values[3].constData(), values[4].constData(), nullptr};
+    PGconn *conn = PQconnectdbParams(keys, valuePointers, 0);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        std::fprintf(stderr, "libpq: %s", PQerrorMessage(conn));
+        PQfinish(conn);
+        return nullptr;
+    }
+    PQclear(PQexec(conn, "set client_encoding to 'UTF8'"));
+    return conn;
+}
 
 inline double median(QVector<double> values)
 {

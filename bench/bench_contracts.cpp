@@ -124,39 +124,6 @@ void runAll(TDatabase &db, const TFloor &floor, int repeat)
     TheDatabase = nullptr;
 }
 
-bool openPostgres(const QString &connection, int employees, TDatabase &pg, PGconn **conn)
-{
-    if (!pg.Connect(connection) || pg.Engine() != SqlEngine::PostgreSQL) {
-        std::fprintf(stderr, "--pg needs a PostgreSQL connection string\n");
-        return false;
-    }
-    TDataSet count;
-    pg.Fill(count, QStringLiteral("select count(*) from employee"));
-    if (count.Fields(0)->AsInteger() == 0) {
-        DataGenerator::Options options;
-        options.employees = employees;
-        options.today = QDate::currentDate();
-        TheDatabase = &pg;
-        DataGenerator(pg, options).run();
-    }
-    const char *keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-    const QByteArray values[]
-        = {pg.DataSource().toUtf8(), pg.ConnectionValue(QStringLiteral("Port")).toUtf8(),
-            pg.ConnectionValue(QStringLiteral("Initial Catalog")).toUtf8(),
-            pg.ConnectionValue(QStringLiteral("User ID")).toUtf8(),
-            pg.ConnectionValue(QStringLiteral("Password")).toUtf8()};
-    const char *valuePointers[] = {values[0].constData(), values[1].constData(),
-        values[2].constData(), values[3].constData(), values[4].constData(), nullptr};
-    *conn = PQconnectdbParams(keys, valuePointers, 0);
-    if (PQstatus(*conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "libpq: %s", PQerrorMessage(*conn));
-        PQfinish(*conn);
-        return false;
-    }
-    PQclear(PQexec(*conn, "set client_encoding to 'UTF8'"));
-    return true;
-}
-
 int usage()
 {
     std::fprintf(stderr,
@@ -185,13 +152,8 @@ int main(int argc, char *argv[])
     try {
         TDatabase db;
         TheDatabase = &db;
-        if (QFileInfo::exists(dbFile)) {
-            if (!db.Connect(BenchConnectionString(dbFile)))
-                return 1;
-        } else if (!CreateBenchDatabase(
-                       db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees)) {
+        if (!OpenBenchDatabase(db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees))
             return 1;
-        }
         sqlite3 *raw = nullptr;
         if (sqlite3_open_v2(dbFile.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr)
             != SQLITE_OK) {
@@ -209,8 +171,11 @@ int main(int argc, char *argv[])
 
         if (!options.pgConnection.isEmpty()) {
             TDatabase pg;
-            PGconn *conn = nullptr;
-            if (!openPostgres(options.pgConnection, options.employees, pg, &conn))
+            if (!OpenBenchPostgres(pg, options.pgConnection, options.employees))
+                return 1;
+            TheDatabase = &pg;
+            PGconn *conn = OpenLibpq(pg);
+            if (!conn)
                 return 1;
             std::printf(
                 "\nPostgreSQL %d, %s\n", PQserverVersion(conn), qPrintable(pg.DataSource()));

@@ -80,12 +80,8 @@ int main(int argc, char *argv[])
     try {
         TDatabase db;
         TheDatabase = &db;
-        if (QFileInfo::exists(dbFile)) {
-            if (!db.Connect(BenchConnectionString(dbFile)))
-                return 1;
-        } else if (!CreateBenchDatabase(db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), employees)) {
+        if (!OpenBenchDatabase(db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), employees))
             return 1;
-        }
 
         listAll("postmove", PostmoveModule(), repeat);
         listAll("vacation", VacationModule(), repeat);

@@ -83,13 +83,8 @@ int main(int argc, char *argv[])
     try {
         TDatabase db;
         TheDatabase = &db;
-        if (QFileInfo::exists(dbFile)) {
-            if (!db.Connect(BenchConnectionString(dbFile)))
-                return 1;
-        } else if (!CreateBenchDatabase(
-                       db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees)) {
+        if (!OpenBenchDatabase(db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees))
             return 1;
-        }
 
         TEmployeeSet employees;
         TEmployeeWhere where;
