@@ -1,5 +1,7 @@
 #include "Facade.h"
 
+#include "BackupFrm.h"
+#include "ClearData.h"
 #include "Operator.h"
 #include "qmProj.h"
 
@@ -17,7 +19,22 @@ TmallX::~TmallX()
         TheFacade = nullptr;
 }
 
-void TmallX::BackupOnExit() { }
+void TmallX::BackupOnExit()
+{
+    AutoBackupAtExit();
+}
+
+void TmallX::BackupRestore()
+{
+    TheOperator->CheckRight(10005);
+    EditBackupSettings();
+}
+
+void TmallX::ClearData()
+{
+    TheOperator->CheckRight(0);
+    ::ClearData();
+}
 
 void TmallX::EditCompanyInfo()
 {

@@ -14,10 +14,14 @@ public:
     ~TmallX() override;
 
     // At shut-down, after the connection closed: the scheduled automatic
-    // backup. No backup is scheduled before the backup window exists.
+    // backup, with a small progress window (none after a data clearing).
     virtual void BackupOnExit();
+    // The backup settings and restore window (right 10005).
+    virtual void BackupRestore();
     // The company information dialog, editable (right 10000).
     virtual void EditCompanyInfo();
+    // The data-clearing dialog (right 0); a clearing restarts the program.
+    virtual void ClearData();
 };
 
 extern TmallX *TheFacade;

@@ -7,6 +7,7 @@
 #include "Operator.h"
 #include "OptionEditor.h"
 #include "Pub.h"
+#include "Restart.h"
 #include "Startup.h"
 #include "Tips.h"
 #include "WidgetPrompter.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QPixmap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -162,11 +164,21 @@ int main(int argc, char *argv[])
     startup.SetAskFirst(app.arguments().contains(QStringLiteral("--connect")));
     std::unique_ptr<Tmain1Frm> window = startup.Run();
     int result = startup.ExitCode();
+    // A restore or a data clearing ends the program and starts it again:
+    // whatever it has read is stale.
+    bool restart = false;
     if (window) {
         QObject::connect(window.get(), &Tmain1Frm::closed, &app, &QCoreApplication::quit);
+        SetRestartHandler([&restart, &window] {
+            restart = true;
+            window->close();
+            if (window->isVisible())
+                QCoreApplication::quit();
+        });
         window->showMaximized();
         RunUserAction([&window] { ShowTipsAtStartup(window.get()); });
         result = app.exec();
+        SetRestartHandler(nullptr);
     }
     window.reset();
 
@@ -177,5 +189,7 @@ int main(int argc, char *argv[])
         if (TheFacade)
             TheFacade->BackupOnExit();
     });
+    if (restart)
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
     return result;
 }

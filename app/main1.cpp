@@ -623,6 +623,26 @@ void Tmain1Frm::CompanyInfoAction1Execute()
     facade.EditCompanyInfo();
 }
 
+void Tmain1Frm::ClearDataAction1Execute()
+{
+    if (TheFacade) {
+        TheFacade->ClearData();
+        return;
+    }
+    TmallX facade;
+    facade.ClearData();
+}
+
+void Tmain1Frm::BackupAction1Execute()
+{
+    if (TheFacade) {
+        TheFacade->BackupRestore();
+        return;
+    }
+    TmallX facade;
+    facade.BackupRestore();
+}
+
 void Tmain1Frm::OperatorsAction1Execute()
 {
     EditOperators(this);

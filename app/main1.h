@@ -238,6 +238,8 @@ public:
     void OptionAction1Execute();
     void SortAction1Execute();
     void CompanyInfoAction1Execute();
+    void ClearDataAction1Execute();
+    void BackupAction1Execute();
     void OperatorsAction1Execute();
     void DeptAction1Execute();
     // The option editor with all its pages (it tests right 6); the reminders

@@ -876,6 +876,14 @@ QString TDatabase::ConnectionValue(const QString &key) const
     return ConnectionString::value(m_connectionString, key);
 }
 
+sqlite3 *TDatabase::SqliteHandle()
+{
+    if (Engine() != SqlEngine::SQLite)
+        return nullptr;
+    ensureOpen();
+    return sqliteHandle(QSqlDatabase::database(m_connectionName, false));
+}
+
 bool TDatabase::IsSqlServer() const
 {
     return Provider() != SqliteProvider;

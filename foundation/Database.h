@@ -11,6 +11,7 @@
 #include <memory>
 
 class TColumnLengths;
+struct sqlite3;
 
 // A named value for a ":Name" placeholder.
 struct TDBParameter
@@ -84,6 +85,9 @@ public:
     // True unless the provider is the standalone engine (SQLite).
     bool IsSqlServer() const;
     SqlEngine Engine() const { return IsSqlServer() ? SqlEngine::PostgreSQL : SqlEngine::SQLite; }
+    // The open SQLite connection's own handle (opened when closed), for the
+    // engine's online backup; nullptr on PostgreSQL.
+    sqlite3 *SqliteHandle();
     const SqlDialect &Dialect() const;
 
     QString DateLiteral(const QDateTime &value) const { return Dialect().DateLiteral(value); }

@@ -800,7 +800,7 @@ void tst_MainWindow::actionsWithoutTheirWindowStayDisabled()
     }
     QCOMPARE(waiting,
         (QStringList{"NewAction1", "OpenAction1", "LoadAction1", "RewardAction1", "TestAction1",
-            "TrainAction1", "ClearDataAction1", "BackupAction1"}));
+            "TrainAction1"}));
 
     // Import tests its right before its handler runs.
     TOperatorSet().AddOperator(
