@@ -113,7 +113,7 @@ TFrmBackup::TFrmBackup(QWidget *parent)
     , Button3(NamedButton(this, QStringLiteral("Button3"), QStringLiteral("备份")))
     , m_schedules(new QButtonGroup(this))
 {
-    setObjectName(QStringLiteral("FrmBackup"));
+    setObjectName(QStringLiteral("BackupFrm"));
     setWindowTitle(QStringLiteral("备份设置与恢复"));
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     auto *items = new QVBoxLayout(RadioGroup1);
