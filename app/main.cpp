@@ -180,13 +180,15 @@ int main(int argc, char *argv[])
         result = app.exec();
         SetRestartHandler(nullptr);
     }
+    // Nothing to back up when the program never got past its login.
+    const bool ran = window != nullptr;
     window.reset();
 
     // Shut-down: close the connection, then the scheduled backup, which
     // opens it again as it needs.
     database.SetConnected(false);
-    RunUserAction([] {
-        if (TheFacade)
+    RunUserAction([ran] {
+        if (ran && TheFacade)
             TheFacade->BackupOnExit();
     });
     if (restart)

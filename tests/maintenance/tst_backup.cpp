@@ -1,8 +1,10 @@
 #include "Backup.h"
 #include "BackupFrm.h"
+#include "ClearData.h"
 #include "ConnectionString.h"
 #include "DataGenerator.h"
 #include "Error.h"
+#include "Facade.h"
 #include "Operator.h"
 #include "Restart.h"
 #include "TestSupport.h"
@@ -139,6 +141,8 @@ private slots:
     void windowRestoreAsksAndRestarts();
     void automaticBackupAtExitIsSkippedAfterClearing();
     void oldClientToolIsReportedAndPasswordStaysOffTheCommandLine();
+    void facadeOpensTheWindowsOnlyWithTheirRight_data();
+    void facadeOpensTheWindowsOnlyWithTheirRight();
 
 private:
     QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
@@ -531,6 +535,45 @@ void tst_Backup::oldClientToolIsReportedAndPasswordStaysOffTheCommandLine()
     QCOMPARE(password.readAll().trimmed(), QByteArray("s3cret-pw"));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("x.bak"))));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("x.bak.part"))));
+}
+
+void tst_Backup::facadeOpensTheWindowsOnlyWithTheirRight_data()
+{
+    QTest::addColumn<bool>("clearing");
+    QTest::addColumn<int>("right");
+    QTest::newRow("backup and restore") << false << 10005;
+    QTest::newRow("data clearing") << true << 0;
+}
+
+void tst_Backup::facadeOpensTheWindowsOnlyWithTheirRight()
+{
+    QFETCH(bool, clearing);
+    QFETCH(int, right);
+    QStringList opened;
+    SetModalRunner([&opened](QDialog &dialog) {
+        opened << dialog.objectName();
+        return int(QDialog::Rejected);
+    });
+    TmallX facade;
+    const auto call = [&] {
+        try {
+            clearing ? facade.ClearData() : facade.BackupRestore();
+        } catch (const SilentAbort &) { }
+    };
+    TOperatorSet().AddOperator(QStringLiteral("li"), QStringLiteral("pw"),
+        QStringLiteral(",1,10000,%1,").arg(right == 0 ? 10005 : 0), {}, {}, {});
+    TheOperator->Load(QStringLiteral("li"));
+    call();
+    QCOMPARE(opened, QStringList());
+    QCOMPARE(m_prompter->lastText(),
+        S("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t").arg(right));
+
+    TOperatorSet().UpdateOperator(
+        QStringLiteral("li"), QStringLiteral("pw"), QStringLiteral(",%1,").arg(right), {}, {}, {});
+    TheOperator->Load(QStringLiteral("li"));
+    call();
+    QCOMPARE(opened,
+        QStringList{clearing ? QStringLiteral("ClearDataFrm") : QStringLiteral("BackupFrm")});
 }
 
 QTEST_MAIN(tst_Backup)
