@@ -11,30 +11,14 @@
 #include "GridExport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double timeMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
 
 void run(const QString &program, const QStringList &args,
     const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
@@ -59,12 +43,6 @@ public:
     int reports = 0;
 };
 
-void report(const char *what, double program, double floor, double goal)
-{
-    std::printf("%-28s %9.0f ms | floor %9.0f ms | %.2fx (goal %.1fx)\n", what, program, floor,
-        floor > 0 ? program / floor : 0, goal);
-}
-
 QProcessEnvironment pgEnv(TDatabase &db)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -75,79 +53,79 @@ QProcessEnvironment pgEnv(TDatabase &db)
     return env;
 }
 
+// The floor and the program, each repeat times; then the parts of a restore.
+void compare(TDatabase &db, const QString &folder, int repeat, double goal,
+    const std::function<void(const QString &file)> &rawBackup,
+    const std::function<void(const QString &file)> &rawRestore)
+{
+    const QString raw = QDir(folder).filePath(QStringLiteral("raw.bak"));
+    const QString ours = QDir(folder).filePath(QStringLiteral("ours.bak"));
+    Counter counter;
+    const Times floorBackup = measure(repeat, 1, [&] {
+        QFile::remove(raw);
+        db.SetConnected(false);
+        rawBackup(raw);
+    });
+    const Times programBackup = measure(repeat, 1, [&] {
+        QFile::remove(ours);
+        counter.reports = 0;
+        Backup::BackupTo(db, ours, &counter);
+    });
+    const Times floorRestore = measure(repeat, 1, [&] {
+        db.SetConnected(false);
+        rawRestore(raw);
+    });
+    const Times check = measure(repeat, 1, [&] { Backup::CheckBackupFile(db, ours); });
+    const Times programRestore
+        = measure(repeat, 1, [&] { QFile::remove(Backup::RestoreFrom(db, ours, folder)); });
+    std::printf("backup file %.1f MiB, %d progress reports per backup\n",
+        QFileInfo(ours).size() / 1048576.0, counter.reports);
+    report("backup", programBackup, floorBackup, goal);
+    report("restore", programRestore, floorRestore, goal);
+    std::printf("  the restore includes checking the chosen file (%.0f ms) and a safety copy, "
+                "which is a backup (%.0f ms)\n",
+        check.wall, programBackup.wall);
+}
+
 void benchSqlite(TDatabase &db, const QString &folder, int repeat)
 {
     const QString live = db.DataSource();
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty())
         throw QmError(QStringLiteral("the sqlite3 shell is needed for the floor"));
-    std::printf("database %s: %.1f MiB\n", qPrintable(live), QFileInfo(live).size() / 1048576.0);
-    const QString raw = QDir(folder).filePath(QStringLiteral("raw.bak"));
-    const QString ours = QDir(folder).filePath(QStringLiteral("ours.bak"));
-    QVector<double> rawBackup, ourBackup, rawRestore, ourRestore, check;
-    int reports = 0;
-    for (int i = 0; i < repeat; ++i) {
-        QFile::remove(raw);
-        QFile::remove(ours);
-        db.SetConnected(false);
-        rawBackup << timeMs([&] { run(shell, {live, QStringLiteral(".backup '%1'").arg(raw)}); });
-        Counter counter;
-        ourBackup << timeMs([&] { Backup::BackupTo(db, ours, &counter); });
-        reports = counter.reports;
-        db.SetConnected(false);
-        rawRestore << timeMs([&] { run(shell, {live, QStringLiteral(".restore '%1'").arg(raw)}); });
-        check << timeMs([&] { Backup::CheckBackupFile(db, ours); });
-        QString safety;
-        ourRestore << timeMs([&] { safety = Backup::RestoreFrom(db, ours, folder); });
-        QFile::remove(safety);
-    }
-    std::printf("\nSQLite, median of %d (%d progress reports per backup)\n", repeat, reports);
-    report("backup", median(ourBackup), median(rawBackup), 1.5);
-    report("restore", median(ourRestore), median(rawRestore), 1.5);
-    std::printf(
-        "  the restore includes checking the chosen file (%.0f ms) and a safety copy, which is "
-        "a backup (%.0f ms)\n",
-        median(check), median(ourBackup));
+    std::printf("\nSQLite, %s (%.1f MiB), median of %d; the floor is the sqlite3 shell, a child "
+                "process whose CPU is not counted\n",
+        qPrintable(live), QFileInfo(live).size() / 1048576.0, repeat);
+    compare(
+        db, folder, repeat, 1.5,
+        [&](const QString &file) {
+            run(shell, {live, QStringLiteral(".backup '%1'").arg(file)});
+        },
+        [&](const QString &file) {
+            run(shell, {live, QStringLiteral(".restore '%1'").arg(file)});
+        });
 }
 
 void benchPostgres(TDatabase &db, const QString &folder, int repeat)
 {
     const QProcessEnvironment env = pgEnv(db);
-    const QString raw = QDir(folder).filePath(QStringLiteral("raw.dump"));
-    const QString ours = QDir(folder).filePath(QStringLiteral("ours.dump"));
-    QVector<double> rawBackup, ourBackup, rawRestore, ourRestore, check;
-    for (int i = 0; i < repeat; ++i) {
-        QFile::remove(raw);
-        QFile::remove(ours);
-        db.SetConnected(false);
-        rawBackup << timeMs([&] {
+    std::printf("\nPostgreSQL, database %s, median of %d; both sides run the tools as child "
+                "processes (compare wall times)\n",
+        qPrintable(db.ConnectionValue(QStringLiteral("Initial Catalog"))), repeat);
+    compare(
+        db, folder, repeat, 1.3,
+        [&](const QString &file) {
             run(Backup::PostgresTool(QStringLiteral("pg_dump")),
-                {QStringLiteral("-Fc"), QStringLiteral("-f"), raw}, env);
-        });
-        ourBackup << timeMs([&] { Backup::BackupTo(db, ours); });
-        db.SetConnected(false);
-        rawRestore << timeMs([&] {
+                {QStringLiteral("-Fc"), QStringLiteral("-f"), file}, env);
+        },
+        [&](const QString &file) {
             run(Backup::PostgresTool(QStringLiteral("pg_restore")),
                 {QStringLiteral("--single-transaction"), QStringLiteral("--clean"),
                     QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
                     QStringLiteral("-d"), db.ConnectionValue(QStringLiteral("Initial Catalog")),
-                    raw},
+                    file},
                 env);
         });
-        check << timeMs([&] { Backup::CheckBackupFile(db, ours); });
-        QString safety;
-        ourRestore << timeMs([&] { safety = Backup::RestoreFrom(db, ours, folder); });
-        QFile::remove(safety);
-    }
-    std::printf("\nPostgreSQL %s, median of %d; dump %.1f MiB\n",
-        qPrintable(db.ConnectionValue(QStringLiteral("Initial Catalog"))), repeat,
-        QFileInfo(ours).size() / 1048576.0);
-    report("backup", median(ourBackup), median(rawBackup), 1.3);
-    report("restore", median(ourRestore), median(rawRestore), 1.3);
-    std::printf(
-        "  the restore includes checking the chosen file (%.0f ms) and a safety copy, which is "
-        "a backup (%.0f ms)\n",
-        median(check), median(ourBackup));
 }
 
 } // namespace
@@ -170,12 +148,8 @@ int main(int argc, char *argv[])
         const QString file = options.dbFile.isEmpty()
             ? QDir(folder.path()).filePath(QStringLiteral("bench.db"))
             : options.dbFile;
-        if (QFileInfo::exists(file)) {
-            if (!db.Connect(BenchConnectionString(file)))
-                return 1;
-        } else if (!CreateBenchDatabase(db, file, options.scripts, options.employees)) {
+        if (!OpenBenchDatabase(db, file, options.scripts, options.employees))
             return 1;
-        }
         TDataSet counts;
         db.Fill(counts,
             QStringLiteral("select (select count(*) from employee), (select count(*) from photo), "
@@ -186,16 +160,8 @@ int main(int argc, char *argv[])
 
         if (!options.pgConnection.isEmpty()) {
             TDatabase pg;
-            if (!pg.Connect(options.pgConnection) || pg.Engine() != SqlEngine::PostgreSQL)
+            if (!OpenBenchPostgres(pg, options.pgConnection, options.employees))
                 return 1;
-            TDataSet count;
-            pg.Fill(count, QStringLiteral("select count(*) from employee"));
-            if (count.Fields(0)->AsInteger() == 0) {
-                DataGenerator::Options generate;
-                generate.employees = options.employees;
-                generate.today = QDate::currentDate();
-                DataGenerator(pg, generate).run();
-            }
             benchPostgres(pg, folder.path(), options.repeat);
         }
     } catch (const QmError &e) {

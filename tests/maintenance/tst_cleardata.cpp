@@ -157,10 +157,11 @@ void tst_ClearData::scopes()
 {
     QFETCH(bool, everything);
     const QMap<QString, int> before = counts();
-    for (const QString &table : {"postmove", "gz_monthemp", "employee", "department",
-             "relationship", "workstory", "education", "photo", "empjoin"})
+    for (const char *table : {"postmove", "gz_monthemp", "employee", "department", "relationship",
+             "workstory", "education", "photo", "empjoin"})
         QVERIFY2(before[table] > 0,
-            qPrintable(table + QStringLiteral(" ") + QString::number(before[table])));
+            qPrintable(
+                QString::fromLatin1(table) + QStringLiteral(" ") + QString::number(before[table])));
     const QString backup = QDir(m_dir.path()).filePath(QStringLiteral("before-clearing.bak"));
     m_chooser->answer(backup);
     m_prompter->answer(MessageButton::Ok);
@@ -237,9 +238,9 @@ void tst_ClearData::failingStatementClearsNothing()
 {
     // A table gone half-way through: every delete before it is undone.
     TheDatabase->Execute(QStringLiteral("drop table vacation"));
-    const QMap<QString, int> before = [this] {
+    const QMap<QString, int> before = [] {
         QMap<QString, int> c;
-        for (const QString &table : {"postmove", "rewards", "contracts", "gz_monthemp", "employee"})
+        for (const char *table : {"postmove", "rewards", "contracts", "gz_monthemp", "employee"})
             c[table] = count(table);
         return c;
     }();
