@@ -94,7 +94,6 @@ TClearDataFrm::TClearDataFrm(QWidget *parent)
     CheckBox1->setChecked(true);
     edtConfirm1->setObjectName(QStringLiteral("edtConfirm1"));
     edtConfirm1->setMaxLength(10);
-    edtConfirm1->setPlaceholderText(confirmWord());
 
     auto *warning = new QLabel(QStringLiteral("警告："), this);
     warning->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
