@@ -405,7 +405,7 @@ void tst_Backup::cancelledBackupLeavesNoFile()
     QVERIFY(older.open(QIODevice::WriteOnly));
     older.write("older backup");
     older.close();
-    CancelAt cancel(2);
+    CancelAt cancel(1);
     QVERIFY(!Backup::BackupTo(*TheDatabase, file, &cancel));
     // The file of that name is the one that was there.
     QFile kept(file);
