@@ -24,11 +24,9 @@ const std::vector<TMainActionSpec> &MainActionTable()
     using R = TRowRule;
     static const std::vector<TMainActionSpec> table{
         // The list and its employee.
-        {&T::NewAction1, "NewAction1", "新建", -1, R::Always, nullptr,
-            "the employee profile window, its eleven operations bound to the list's set, starting "
-            "a new employee"},
-        {&T::OpenAction1, "OpenAction1", "打开", -1, R::RowCurrent, nullptr,
-            "the employee profile window on the current row (ReadEmployees), bound like 新建"},
+        {&T::NewAction1, "NewAction1", "新建", -1, R::Always, &T::NewAction1Execute, nullptr},
+        {&T::OpenAction1, "OpenAction1", "打开", -1, R::RowCurrent, &T::OpenAction1Execute,
+            nullptr},
         {&T::DeleteAction1, "DeleteAction1", "删除", -1, R::RowCurrent, &T::DeleteAction1Execute,
             nullptr},
         {&T::LoadAction1, "LoadAction1", "从Excel导入...", 9, R::Always, nullptr,

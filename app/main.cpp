@@ -3,6 +3,7 @@
 // "qmrs26 --screenshot FILE [--demo N]", which renders the main window of the
 // default database (or of a copy filled with N made-up employees) to a PNG.
 #include "DataGenerator.h"
+#include "EmponEdit.h"
 #include "Facade.h"
 #include "Operator.h"
 #include "OptionEditor.h"
@@ -149,6 +150,7 @@ int main(int argc, char *argv[])
     WidgetFileChooser chooser;
     setFileChooser(&chooser);
     TOptionEditorFrm::Install();
+    TEmponEditFrm::Install();
     // The program ends with its main window, even while the help window is open.
     app.setQuitOnLastWindowClosed(false);
 

@@ -10,6 +10,7 @@
 #include "EmployeeBatch.h"
 #include "EmployeeSet.h"
 #include "EmployeeWhere.h"
+#include "EmponEdit.h"
 #include "Facade.h"
 #include "Feedback.h"
 #include "FieldLabels.h"
@@ -136,6 +137,8 @@ Tmain1Frm::Tmain1Frm(QWidget *parent)
         if (OpenAction1->isEnabled())
             OpenAction1->trigger();
     });
+    // Enter on a row opens it, as a double click does.
+    m_grid->View()->installEventFilter(this);
     connect(TreeView1, &TqmTreeView::nodeChosen, this,
         [this] { lblNode1->setText(TreeView1->Text()); });
 
@@ -382,6 +385,20 @@ void Tmain1Frm::updateRecordLabel()
     lblRec1->setText(QStringLiteral("%1 / %2").arg(rows->RecNo()).arg(rows->RecordCount()));
 }
 
+bool Tmain1Frm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->View() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && key->modifiers() == Qt::NoModifier) {
+            if (OpenAction1->isEnabled())
+                OpenAction1->trigger();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void Tmain1Frm::keyPressEvent(QKeyEvent *event)
 {
     if (TFormHelper::IsHelpKey(event)) {
@@ -488,6 +505,18 @@ void Tmain1Frm::VocationListAction1Execute()
 void Tmain1Frm::ZpjobListAction1Execute()
 {
     (new TZpjobListFrm(this))->show();
+}
+
+void Tmain1Frm::NewAction1Execute()
+{
+    TEmponEditFrm::OpenNew(GuardedAllEmployeeHooks(m_set.get(), this), this);
+}
+
+void Tmain1Frm::OpenAction1Execute()
+{
+    if (!m_set->Active() || m_set->Query()->IsEmpty())
+        return;
+    TEmponEditFrm::OpenOn(m_set->ReadEmployees(), GuardedAllEmployeeHooks(m_set.get(), this), this);
 }
 
 void Tmain1Frm::JoutAction1Execute()

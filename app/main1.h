@@ -219,6 +219,8 @@ public:
     void DeleteAction1Execute();
     // The post-move and vacation editors for the current employee, and
     // their lists for the current employee's code.
+    void NewAction1Execute();
+    void OpenAction1Execute();
     void PostmoveAction1Execute();
     void VocationAction1Execute();
     void PostmoveListAction1Execute();
@@ -266,6 +268,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "EmployeeSet.h"
 
 #include "DepartmentSet.h"
+#include "EmpjoutSet.h"
 #include "EmployeeWhere.h"
 #include "EntitySet.h"
 #include "Error.h"
@@ -8,6 +9,7 @@
 #include "Operator.h"
 #include "Schema.h"
 #include "SqlDialect.h"
+#include "TrialSet.h"
 #include "Utils.h"
 
 #include <QObject>
@@ -583,35 +585,57 @@ bool TEmployeeSet::SaveJoinRecord(REmployee &employee)
     trimChoices(employee);
     employee.EmpId = employee.Id;
     const bool exists = joinRowExists(employee.EmpId);
-    const QString sql = exists
-        ? S("update empjoin set "
-            "Code=:Code,JoinDate=:JoinDate,EmployType=:EmployType,ComeFrom=:ComeFrom, "
-            "JoinDeptId=:JoinDeptId, JoinDuty=:JoinDuty, Joinmarks=:Joinmarks where EmpId=:EmpId")
-        : S("insert into empjoin(Code, JoinDate, EmployType, ComeFrom, JoinDeptId, JoinDuty, "
-            "Joinmarks, EmpId)"
-            "values(:Code,:JoinDate,:EmployType,:ComeFrom,:JoinDeptId,:JoinDuty, "
-            ":Joinmarks,:EmpId)");
-    const TDBParameters params{MakeParameter(S("Code"), employee.Code),
+    QString sql;
+    if (!exists)
+        sql = S("insert into empjoin(Code, JoinDate, EmployType, ComeFrom, JoinDeptId, JoinDuty, "
+                "Joinmarks, YangBaoId, YiBaoId, EmpId)"
+                "values(:Code,:JoinDate,:EmployType,:ComeFrom,:JoinDeptId,:JoinDuty, "
+                ":Joinmarks,:YangBaoId,:YiBaoId,:EmpId)");
+    else
+        sql = S("update empjoin set "
+                "Code=:Code,JoinDate=:JoinDate,EmployType=:EmployType,ComeFrom=:ComeFrom, "
+                "JoinDeptId=:JoinDeptId, JoinDuty=:JoinDuty, Joinmarks=:Joinmarks, "
+                "YangBaoId=:YangBaoId, YiBaoId=:YiBaoId")
+            + (employee.WritePost ? S(", DutyDeptId=:DutyDeptId, DutyName=:DutyName") : QString())
+            + S(" where EmpId=:EmpId");
+    TDBParameters params{MakeParameter(S("Code"), employee.Code),
         MakeParameter(S("JoinDate"), employee.JoinDate),
         MakeParameter(S("EmployType"), employee.EmployType),
         MakeParameter(S("ComeFrom"), employee.ComeFrom),
         MakeParameter(S("JoinDeptId"), nullIfEmpty(employee.JoinDeptId)),
         MakeParameter(S("JoinDuty"), employee.JoinDuty),
         MakeParameter(S("Joinmarks"), employee.Joinmarks),
-        MakeParameter(S("EmpId"), employee.EmpId)};
+        MakeParameter(S("YangBaoId"), employee.YangBaoId),
+        MakeParameter(S("YiBaoId"), employee.YiBaoId), MakeParameter(S("EmpId"), employee.EmpId)};
+    if (exists && employee.WritePost) {
+        params.append(MakeParameter(S("DutyDeptId"), nullIfEmpty(employee.DutyDeptId)));
+        params.append(MakeParameter(S("DutyName"), employee.DutyName));
+    }
     if (db().ExecSQL(sql, params) != 1)
         return false;
+    const TDBParameters byEmp{MakeParameter(S("EmpId"), employee.EmpId)};
     if (!exists) {
         db().Execute(
             S("update empjoin set DutyDate=JoinDate, DutyDeptId=JoinDeptId, DutyName=JoinDuty "
               "where EmpId=:EmpId"),
-            {MakeParameter(S("EmpId"), employee.EmpId)});
+            byEmp);
         // The record now says what the row says, so a list that mirrors it
         // shows the new employee where the database has them.
         employee.DutyDeptId = employee.JoinDeptId;
         employee.DutyName = employee.JoinDuty;
         employee.DutyDeptName.clear();
+    } else if (!employee.WritePost) {
+        TDataSet post;
+        db().Fill(post, S("select DutyDeptId, DutyName from empjoin where EmpId=:EmpId"), byEmp);
+        if (!post.IsEmpty()) {
+            const QString deptId = post.Fields(0)->AsString();
+            if (deptId != employee.DutyDeptId)
+                employee.DutyDeptName.clear();
+            employee.DutyDeptId = deptId;
+            employee.DutyName = post.Fields(1)->AsString();
+        }
     }
+    employee.WritePost = false;
     return true;
 }
 
@@ -853,7 +877,42 @@ TEmployeeHooks GuardedEmployeeHooks(TEmployeeSet *set, QObject *owner)
         return alive ? set->ReadNext(id, r) : FindEmployee(id, 1, r);
     };
     hooks.OnDeleteEmployee = [set, alive](const REmployee &e) {
-        return alive ? set->DeleteAndSync(e) : TEmployeeSet::DeleteEmployeeCascade(e);
+        TDataSet *rows = alive ? set->Query() : nullptr;
+        if (rows && rows->Active() && rows->Locate(QStringLiteral("Id"), e.Id))
+            return set->DeleteAndSync(e);
+        return TEmployeeSet::DeleteEmployeeCascade(e);
+    };
+    return hooks;
+}
+
+TEmployeeHooks GuardedAllEmployeeHooks(TEmployeeSet *set, QObject *owner)
+{
+    const QPointer<QObject> alive(owner);
+    TEmployeeHooks hooks = GuardedEmployeeHooks(set, owner);
+    hooks.OnSaveOther = [set, alive](const REmployee &e) {
+        return alive ? set->SaveOtherAndSync(e) : TEmployeeSet::SaveOtherFields(e);
+    };
+    hooks.OnSaveJoinFull = [set, alive](const REmpjoin &j) {
+        return alive ? set->SaveJoinFullAndSync(j) : TEmployeeSet::SaveJoinFull(j);
+    };
+    hooks.OnSaveSalary = [set, alive](const REmployee &e) {
+        return alive ? set->SaveSalaryAndSync(e) : TEmployeeSet::SaveSalaryInfo(e);
+    };
+    hooks.OnSaveDismissal = [set, alive](REmpjout &d) {
+        return alive ? set->SaveDismissalAndSync(d, TEmpjoutSet::SaveDismissal)
+                     : TEmpjoutSet::SaveDismissal(d);
+    };
+    hooks.OnDeleteDismissal = [set, alive](const REmpback &d) {
+        return alive ? set->DeleteDismissalAndSync(d, TEmpjoutSet::DeleteDismissal)
+                     : TEmpjoutSet::DeleteDismissal(d);
+    };
+    hooks.OnSaveProbation = [set, alive](REmpTrial &t) {
+        return alive ? set->SaveProbationAndSync(t, TTrialSet::SaveProbation)
+                     : TTrialSet::SaveProbation(t);
+    };
+    hooks.OnDeleteProbation = [set, alive](const REmpTrial &t) {
+        return alive ? set->DeleteProbationAndSync(t, TTrialSet::DeleteProbation)
+                     : TTrialSet::DeleteProbation(t);
     };
     return hooks;
 }

@@ -71,6 +71,12 @@ struct REmployee
     QString Jineng;
     QVariant GangchiBZ;
     QVariant JinengBZ;
+
+    // Whether saving a stored employee writes the present department and
+    // post (DutyDeptId, DutyName). They belong to the post moves: a save that
+    // did not change them must not undo a move made meanwhile, and then the
+    // record takes them from the row instead.
+    bool WritePost = false;
 };
 
 // The whole empjoin row, as the joining editor edits it.
@@ -262,4 +268,10 @@ class QObject;
 // The first four hooks bound to set, which belongs to owner. Once owner is
 // gone the hooks fall back to the set-free operations (SaveInTransaction,
 // FindEmployee, DeleteEmployeeCascade) instead of touching a freed set.
+// An employee the list does not hold (any more) is deleted through the
+// cascade all the same.
 TEmployeeHooks GuardedEmployeeHooks(TEmployeeSet *set, QObject *owner);
+// All eleven hooks bound to set, guarded the same way; the partial saves
+// fall back to SaveOtherFields, SaveJoinFull, SaveSalaryInfo and the
+// dismissal and probation statements.
+TEmployeeHooks GuardedAllEmployeeHooks(TEmployeeSet *set, QObject *owner);

@@ -82,6 +82,13 @@ void THistoryPageBase::Refresh()
     LoadRows(m_empId);
 }
 
+void THistoryPageBase::Reload()
+{
+    m_loadedFor = -1;
+    if (isVisible())
+        Refresh();
+}
+
 void THistoryPageBase::showEvent(QShowEvent *event)
 {
     QFrame::showEvent(event);

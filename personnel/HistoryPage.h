@@ -26,6 +26,9 @@ public:
     int EmployeeId() const { return m_empId; }
     // Loads now when the page holds another employee's rows.
     void Refresh();
+    // Forgets what was loaded: the rows are read again (now when shown,
+    // else when next shown), for "刷新" of the profile window.
+    void Reload();
 
     void AddRecord();
     void EditRecord();

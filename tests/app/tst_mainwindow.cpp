@@ -10,6 +10,7 @@
 #include "EmpOptionLabel.h"
 #include "EmployeeSet.h"
 #include "EmployeeWhere.h"
+#include "EmponEdit.h"
 #include "Error.h"
 #include "GridExport.h"
 #include "HelpBrowser.h"
@@ -86,6 +87,7 @@ private slots:
 
     void actionsFollowTheCurrentRow();
     void dismissalFromTheListFollowsInTheRow();
+    void profileWindowsOpenOnTheRowAndSaveIntoIt();
     void actionsWithoutTheirWindowStayDisabled();
     void printOpensTheRosterTemplates();
     void countRowListsItsPeople();
@@ -782,6 +784,39 @@ void tst_MainWindow::dismissalFromTheListFollowsInTheRow()
     QCOMPARE(count(), before + 1);
 }
 
+void tst_MainWindow::profileWindowsOpenOnTheRowAndSaveIntoIt()
+{
+    addStaff();
+    auto w = window();
+    const auto profiles = [&w] {
+        return w->findChildren<TEmponEditFrm *>();
+    };
+    QVERIFY(moveTo(*w, QStringLiteral("张三")));
+    QTest::keyClick(w->Grid()->View(), Qt::Key_Return);
+    QCOMPARE(profiles().size(), 1);
+    TEmponEditFrm *profile = profiles().first();
+    QCOMPARE(profile->Current().Employee.Name, QStringLiteral("张三"));
+    QVERIFY(!profile->Editing());
+
+    // Saved through the list's set: the row shows it at once.
+    profile->EditAction1Execute();
+    profile->edtTel1->setText(QStringLiteral("6688"));
+    QVERIFY(profile->SaveAction1Execute());
+    QVERIFY(moveTo(*w, QStringLiteral("张三")));
+    QCOMPARE(w->EmployeeSet()->Query()->FieldByName(QStringLiteral("Tel"))->AsString(),
+        QStringLiteral("6688"));
+
+    // Several at once: 打开 again and 新建.
+    w->OpenAction1->trigger();
+    w->NewAction1->trigger();
+    QCOMPARE(profiles().size(), 3);
+    TEmponEditFrm *fresh = profiles().last();
+    QVERIFY(fresh->Editing());
+    QCOMPARE(fresh->Current().Employee.Id, 0);
+    for (TEmponEditFrm *p : profiles())
+        p->close();
+}
+
 void tst_MainWindow::actionsWithoutTheirWindowStayDisabled()
 {
     addStaff();
@@ -799,8 +834,7 @@ void tst_MainWindow::actionsWithoutTheirWindowStayDisabled()
         }
     }
     QCOMPARE(waiting,
-        (QStringList{"NewAction1", "OpenAction1", "LoadAction1", "RewardAction1", "TestAction1",
-            "TrainAction1"}));
+        (QStringList{"LoadAction1", "RewardAction1", "TestAction1", "TrainAction1"}));
 
     // Import tests its right before its handler runs.
     TOperatorSet().AddOperator(
