@@ -452,7 +452,7 @@ void TEmponEditFrm::buildView()
     TreeView1->setObjectName(S("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setRootIsDecorated(false);
-    TreeView1->setMaximumWidth(160);
+    TreeView1->setMaximumWidth(200);
     PageArea1 = new QStackedWidget;
     PageArea1->setObjectName(S("PageArea1"));
     buildBasicPage();
@@ -464,6 +464,7 @@ void TEmponEditFrm::buildView()
     split->addWidget(PageArea1);
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
+    split->setSizes({160, 760});
 
     auto *layout = new QVBoxLayout(PanelView1);
     layout->setContentsMargins(0, 0, 0, 0);
