@@ -24,3 +24,8 @@ bool OpenSalaryOf(QWidget *owner, const REmployee &employee)
     opener()(owner, employee);
     return true;
 }
+
+bool HasSalaryOpener()
+{
+    return bool(opener());
+}

@@ -13,3 +13,5 @@ using TSalaryOpener = std::function<void(QWidget *owner, const REmployee &employ
 TSalaryOpener SetSalaryOpener(TSalaryOpener opener);
 // Opens the employee's salary sheets for owner; false when no opener is installed.
 bool OpenSalaryOf(QWidget *owner, const REmployee &employee);
+// Whether an opener is installed (the profile window offers the sheets only then).
+bool HasSalaryOpener();

@@ -28,6 +28,7 @@
 #include "PickListCombo.h"
 #include "PostmoveList.h"
 #include "Pub.h"
+#include "SalaryOpener.h"
 #include "TrialEdit.h"
 #include "TrialSet.h"
 #include "Utils.h"
@@ -1227,8 +1228,10 @@ void TEmponEditFrm::fillSalaryPage()
 
 void TEmponEditFrm::updateSalaryButton()
 {
-    Button2->setEnabled(false);
-    Button2->setToolTip(S("工资模块尚未安装, 无法查看工资记录明细表."));
+    const bool installed = HasSalaryOpener();
+    Button2->setEnabled(installed && m_current.Employee.Id > 0);
+    Button2->setToolTip(
+        installed ? S("工资记录明细表") : S("工资模块尚未安装, 无法查看工资记录明细表."));
 }
 
 void TEmponEditFrm::fillInterviewPage()
@@ -1696,7 +1699,11 @@ void TEmponEditFrm::PhotoAction1Execute()
 
 void TEmponEditFrm::SalaryDetailsClick()
 {
-    TheOperator->CheckRight(51);
+    if (m_current.Employee.Id <= 0)
+        return;
+    // The salary window checks its right (51) itself.
+    if (!OpenSalaryOf(this, m_current.Employee))
+        ShowInfo(S("工资模块尚未安装, 无法查看工资记录明细表."));
 }
 
 void TEmponEditFrm::SalaryEditClick()

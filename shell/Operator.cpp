@@ -43,6 +43,7 @@ const QList<TRightEntry> &FunctionRights()
         {38, QStringLiteral("应聘删除")},
         {50, QStringLiteral("试用信息增加修改")},
         {49, QStringLiteral("试用信息删除")},
+        {51, QStringLiteral("工资明细")},
         {41, QStringLiteral("考核增加,修改权限")},
         {40, QStringLiteral("考核删除")},
         {0, QStringLiteral("清除数据")},

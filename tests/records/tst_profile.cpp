@@ -16,6 +16,7 @@
 #include "RecordFixture.h"
 #include "ReportRenderer.h"
 #include "Reporter.h"
+#include "SalaryOpener.h"
 #include "TestSupport.h"
 #include "qmCtrls.h"
 #include "qmDateTimePicker.h"
@@ -123,6 +124,7 @@ private slots:
     void eventPagesLiveOnAndRefreshReloadsThem();
     void pageEditsKeepTheAttachmentsAsThePageHasThem();
     void printingRendersTheCardWithThePhoto();
+    void salaryButtonWaitsForItsWindow();
 
 private:
     std::unique_ptr<EngineFixture> m_fixture;
@@ -703,6 +705,30 @@ void tst_Profile::printingRendersTheCardWithThePhoto()
     QCOMPARE(group, 14);
     QCOMPARE(names, QStringList{S("王五")});
     QVERIFY(photoPrinted);
+}
+
+void tst_Profile::salaryButtonWaitsForItsWindow()
+{
+    addEmployee(1, S("王五"), QStringLiteral("W1"));
+    const TSalaryOpener previous = SetSalaryOpener(nullptr);
+    {
+        TEmponEditFrm w;
+        w.ShowEmployee(loaded(1));
+        w.ShowPage(S("薪资情况"));
+        QVERIFY(!w.Button2->isEnabled());
+        QVERIFY(w.Button2->toolTip().contains(S("尚未安装")));
+    }
+    QString opened;
+    SetSalaryOpener([&opened](QWidget *, const REmployee &e) { opened = e.Name; });
+    {
+        TEmponEditFrm w;
+        w.ShowEmployee(loaded(1));
+        w.ShowPage(S("薪资情况"));
+        QVERIFY(w.Button2->isEnabled());
+        w.Button2->click();
+        QCOMPARE(opened, S("王五"));
+    }
+    SetSalaryOpener(previous);
 }
 
 QTEST_MAIN(tst_Profile)

@@ -140,7 +140,8 @@ void tst_Operator::superUserPassesEveryNumber_data()
     QTest::addColumn<int>("number");
     QTest::newRow("clear data 0") << 0;
     QTest::newRow("employee edit 9") << 9;
-    QTest::newRow("salary details 51, not in the catalogue") << 51;
+    QTest::newRow("salary details 51") << 51;
+    QTest::newRow("52, not in the catalogue") << 52;
     QTest::newRow("operator list 100001") << 100001;
     QTest::newRow("report designer 10003") << 10003;
 }
@@ -154,14 +155,14 @@ void tst_Operator::superUserPassesEveryNumber()
     QVERIFY(sa.CheckRight(number));
     TOperator bob;
     bob.LoginId = QStringLiteral("bob");
-    bob.Rights = CatalogueRightsText({0, 9, 51, 100001, 10003});
-    QCOMPARE(bob.HasRight(number), number != 51);
+    bob.Rights = CatalogueRightsText({0, 9, 51, 52, 100001, 10003});
+    QCOMPARE(bob.HasRight(number), number != 52);
     QVERIFY(m_prompter->shown().isEmpty());
 }
 
 void tst_Operator::catalogueNumbersAreUsable()
 {
-    QCOMPARE(FunctionRights().size(), 33);
+    QCOMPARE(FunctionRights().size(), 34);
     QCOMPARE(AdminRights().size(), 9);
     QSet<int> numbers;
     for (const TRightEntry &entry : RightsCatalogue()) {
@@ -171,7 +172,8 @@ void tst_Operator::catalogueNumbersAreUsable()
     }
     QVERIFY(numbers.contains(100001));
     QVERIFY(!numbers.contains(10001));
-    QVERIFY(!numbers.contains(51));
+    // The salary details can be granted like any other right.
+    QVERIFY(numbers.contains(51));
 }
 
 void tst_Operator::ticksBuildCatalogueOrder_data()

@@ -237,8 +237,8 @@ void tst_OperatorWindows::editorTicksFollowTheRightsString()
 {
     TOperatorEditorFrm editor;
     QCOMPARE(editor.CheckListBox1->count(), RightsCatalogue().size());
-    // 51 has no entry; 100001 must not tick 10001-like neighbours.
-    editor.SetRightsValue(QStringLiteral(",38,,35,,51,,100001,"));
+    // 52 has no entry; 100001 must not tick 10001-like neighbours.
+    editor.SetRightsValue(QStringLiteral(",38,,35,,52,,100001,"));
     QCOMPARE(editor.RightsValue(), QStringLiteral(",35,,38,,100001,"));
 
     editor.show();
