@@ -364,7 +364,10 @@ bool TEmployeeSet::readAt(int id, int step, REmployees &result)
     TDataSet &q = *Query();
     if (!q.Active() || q.IsEmpty())
         return false;
-    if (q.Locate(S("Id"), id)) {
+    // Stepping leaves the cursor on the row it read, so the next step
+    // starts there without searching the whole list for it.
+    const bool here = !q.Eof() && q.FieldByName(S("Id"))->AsInteger() == id;
+    if (here || q.Locate(S("Id"), id)) {
         if (step < 0)
             q.Prior();
         else

@@ -963,6 +963,14 @@ void TEmponEditFrm::fillView()
     set("Stature", e.Stature > 0 ? QString::number(e.Stature) : QString());
     set("Bloodtype", e.Bloodtype);
     set("Milivice", e.Milivice);
+    showPhoto();
+    for (TProfileBox *box : m_boxes)
+        box->ShowEmployee(m_current);
+}
+
+void TEmponEditFrm::fillMemoPage()
+{
+    const REmployee &e = m_current.Employee;
     const struct
     {
         const char *name;
@@ -973,6 +981,11 @@ void TEmponEditFrm::fillView()
         if (auto *memo
             = pnlMemo1->findChild<QPlainTextEdit *>(S("v") + QLatin1String(m.name) + S("1")))
             memo->setPlainText(m.text);
+}
+
+void TEmponEditFrm::fillOtherPage()
+{
+    const REmployee &e = m_current.Employee;
     const QString texts[12]
         = {e.S1, e.S2, e.S3, e.S4, e.S5, e.S6, e.S7, e.S8, e.S9, e.S10, e.S11, e.S12};
     for (int i = 0; i < 12; ++i)
@@ -985,9 +998,6 @@ void TEmponEditFrm::fillView()
     }
     if (auto *note = Panel4->findChild<QPlainTextEdit *>(S("vOtherNote1")))
         note->setPlainText(e.OtherNote);
-    showPhoto();
-    for (TProfileBox *box : m_boxes)
-        box->ShowEmployee(m_current);
 }
 
 void TEmponEditFrm::showPhoto()
@@ -1202,7 +1212,12 @@ void TEmponEditFrm::refreshPage(QWidget *page, bool force)
         frame->ShowEmployee(m_current);
         return;
     }
-    if (page == m_pages.value(S(NodeSalary)))
+    // The pages of hidden tabs are filled when they are shown.
+    if (page == pnlMemo1)
+        fillMemoPage();
+    else if (page == Panel4)
+        fillOtherPage();
+    else if (page == m_pages.value(S(NodeSalary)))
         fillSalaryPage();
     else if (page == m_pages.value(S(NodeInterview)))
         fillInterviewPage();

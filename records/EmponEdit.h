@@ -264,6 +264,7 @@ private:
     void fillJoinPage();
     void fillTrialPage();
     void fillDismissalPage();
+    void fillMemoPage();
     void fillOtherPage();
     void updateSalaryButton();
     void showPhoto();
