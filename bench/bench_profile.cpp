@@ -1,0 +1,446 @@
+// What opening the employee profile window and stepping through employees
+// with it costs, on a generated company where every other employee of the
+// stretch stepped through carries 20 attachments: the window's own path
+// (FindEmployee, the attachment titles and the photo, the view filled)
+// against the raw selects the shown pages need, through the engine's C API.
+// Attachment bytes are not read until one is opened. See README.md.
+#include "BenchSupport.h"
+#include "DepartmentSet.h"
+#include "EmpimgSet.h"
+#include "EmployeeSet.h"
+#include "EmployeeWhere.h"
+#include "EmponEdit.h"
+#include "Error.h"
+#include "Operator.h"
+#include "qmProj.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <libpq-fe.h>
+
+namespace {
+
+const int Attachments = 20;
+const int Steps = 100;
+const QString Marker = QStringLiteral("bench-profile-");
+
+struct Times
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Median wall and CPU time of one run of work, over repeat runs; before
+// runs each run (not timed).
+Times measure(int repeat, const std::function<void()> &before, const std::function<void()> &work)
+{
+    QVector<double> walls;
+    QVector<double> cpus;
+    for (int i = 0; i < repeat; ++i) {
+        before();
+        QElapsedTimer timer;
+        const double cpu0 = cpuMs();
+        timer.start();
+        work();
+        walls.append(timer.nsecsElapsed() / 1e6);
+        cpus.append(cpuMs() - cpu0);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
+}
+
+void report(const char *what, const Times &program, const Times &floor, int per)
+{
+    std::printf("%-36s %8.3f ms wall %8.3f ms CPU | floor %8.3f ms wall %8.3f ms CPU | %.2fx wall "
+                "%.2fx CPU\n",
+        what, program.wall / per, program.cpu / per, floor.wall / per, floor.cpu / per,
+        floor.wall > 0 ? program.wall / floor.wall : 0,
+        floor.cpu > 0 ? program.cpu / floor.cpu : 0);
+}
+
+// A scanned receipt, about 100 KB as JPEG: big enough that reading the bytes
+// of 20 of them on every step would show.
+QByteArray scannedDocument()
+{
+    QImage image(900, 1200, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = 200 + static_cast<int>(random.bounded(56));
+            line[x] = qRgb(grey, grey, grey);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 60);
+    return bytes;
+}
+
+// The employees stepped through: Steps + 1 visible employees from the
+// middle of the company by id; every other one gets 20 attachments (once:
+// a reused database has them).
+QVector<int> prepareEmployees(TDatabase &db)
+{
+    TDataSet set;
+    db.Fill(set, QStringLiteral("select count(*) from employee"));
+    const int total = set.Fields(0)->AsInteger();
+    db.Fill(set,
+        QStringLiteral("select top %1 e.Id from employee e left join empjoin j on e.Id=j.EmpId "
+                       "where e.Id>=:From order by e.Id")
+            .arg(Steps + 1),
+        {MakeParameter(QStringLiteral("From"), total / 2)});
+    QVector<int> ids;
+    for (int r = 0; r < set.RecordCount(); ++r) {
+        set.SetCurrentRow(r);
+        ids << set.Fields(0)->AsInteger();
+    }
+    const TDBParameters marked{MakeParameter(QStringLiteral("M"), Marker + QLatin1Char('%'))};
+    db.Fill(set, QStringLiteral("select count(*) from empimages where Subject like :M"), marked);
+    const int wanted = static_cast<int>((ids.size() + 1) / 2) * Attachments;
+    if (set.Fields(0)->AsInteger() == wanted)
+        return ids;
+    db.Execute(QStringLiteral("delete from empimages where Subject like :M"), marked);
+    const QByteArray document = scannedDocument();
+    QElapsedTimer timer;
+    timer.start();
+    db.BeginTrans();
+    db.Fill(set, QStringLiteral("select max(Id) from empimages"));
+    int next = set.Fields(0)->AsInteger() + 1;
+    for (int i = 0; i < ids.size(); i += 2)
+        for (int a = 0; a < Attachments; ++a)
+            db.Execute(
+                QStringLiteral("insert into empimages(Id, EmpId, Subject, Ext, Photo) values "
+                               "(:Id, :EmpId, :Subject, '.jpg', :Photo)"),
+                {MakeParameter(QStringLiteral("Id"), next++),
+                    MakeParameter(QStringLiteral("EmpId"), ids[i]),
+                    MakeParameter(QStringLiteral("Subject"), Marker + QString::number(a + 1))},
+                {TxDBParameter{QStringLiteral("Photo"), document}});
+    db.CommitTrans();
+    std::printf("stored %d attachments of %.0f KB for %d employees in %.1f s\n", wanted,
+        document.size() / 1024.0, static_cast<int>((ids.size() + 1) / 2), timer.elapsed() / 1000.0);
+    return ids;
+}
+
+// The raw selects, through an engine's own API.
+struct Floor
+{
+    virtual ~Floor() = default;
+    // Reads every value of every row; returns a checksum.
+    virtual qint64 select(const QByteArray &sql, int key) = 0;
+    // The first column of the first row as bytes.
+    virtual QByteArray bytes(const QByteArray &sql, int key) = 0;
+};
+
+struct SqliteFloor : Floor
+{
+    sqlite3 *db = nullptr;
+    qint64 select(const QByteArray &sql, int key) override
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr);
+        sqlite3_bind_int(stmt, 1, key);
+        qint64 sum = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_NULL:
+                    break;
+                case SQLITE_INTEGER:
+                    sum += sqlite3_column_int64(stmt, c);
+                    break;
+                case SQLITE_FLOAT:
+                    sum += static_cast<qint64>(sqlite3_column_double(stmt, c));
+                    break;
+                default:
+                    sum += sqlite3_column_bytes(stmt, c);
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(stmt);
+        return sum;
+    }
+    QByteArray bytes(const QByteArray &sql, int key) override
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr);
+        sqlite3_bind_int(stmt, 1, key);
+        QByteArray result;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            result = QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, 0)),
+                sqlite3_column_bytes(stmt, 0));
+        sqlite3_finalize(stmt);
+        return result;
+    }
+};
+
+struct PostgresFloor : Floor
+{
+    PGconn *conn = nullptr;
+    qint64 select(const QByteArray &sql, int key) override
+    {
+        const QByteArray value = QByteArray::number(key);
+        const char *values[] = {value.constData()};
+        PGresult *r = PQexecParams(conn, sql.constData(), 1, nullptr, values, nullptr, nullptr, 0);
+        qint64 sum = 0;
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int c = 0; c < PQnfields(r); ++c)
+                if (!PQgetisnull(r, row, c))
+                    sum += PQgetlength(r, row, c) + PQgetvalue(r, row, c)[0];
+        PQclear(r);
+        return sum;
+    }
+    QByteArray bytes(const QByteArray &sql, int key) override
+    {
+        const QByteArray value = QByteArray::number(key);
+        const char *values[] = {value.constData()};
+        PGresult *r = PQexecParams(conn, sql.constData(), 1, nullptr, values, nullptr, nullptr, 1);
+        QByteArray result;
+        if (PQntuples(r) == 1)
+            result = QByteArray(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
+        PQclear(r);
+        return result;
+    }
+};
+
+QByteArray positional(TDatabase &db, const QString &sql)
+{
+    QString translated = db.Dialect().translate(sql);
+    translated.replace(QStringLiteral(":Key"),
+        db.Engine() == SqlEngine::PostgreSQL ? QStringLiteral("$1") : QStringLiteral("?1"));
+    return translated.toUtf8();
+}
+
+void run(TDatabase &db, Floor &floor, int repeat)
+{
+    TheDatabase = &db;
+    TRecordSet shared;
+    SharedRecordSet = &shared;
+    CreateProjectObjects();
+    LoadStartupData();
+    CreateDepartments();
+    TheDepartments->Load();
+    TheOperator->Clear();
+    TheOperator->LoginId = QStringLiteral("sa");
+    TheOperatorRight = ROperatorRight();
+
+    const QVector<int> ids = prepareEmployees(db);
+    std::printf("stepping through %d employees from id %d to %d\n", static_cast<int>(ids.size()),
+        ids.first(), ids.last());
+
+    // The selects a step needs: the next visible id, that employee's row
+    // with its joining, department, dismissal and probation columns (the
+    // list's own select, for one id), the attachment titles and the photo.
+    TEmployeeWhere where;
+    where.EmpIdFld->SetValue(ids.first());
+    const TEmployeeQuery query = BuildEmployeeQuery(where);
+    QString rowSql = query.sql;
+    rowSql.replace(QStringLiteral(":qmw0"), QStringLiteral(":Key"));
+    const QByteArray selects[] = {
+        positional(db,
+            QStringLiteral("select top 1 e.Id from employee e left join empjoin j on "
+                           "e.Id=j.EmpId where e.Id>:Key order by e.Id")),
+        positional(db, rowSql),
+        positional(db,
+            QStringLiteral(
+                "select Id, EmpId, Subject, Ext from empimages where EmpId=:Key order by Id")),
+        positional(db, QStringLiteral("select Photo, Ext from photo where EmpId=:Key")),
+    };
+    // What a shown page needs of one employee beyond their row: the
+    // attachment titles, and the photo read and decoded once (it is shown).
+    const auto pages = [&](int id) {
+        qint64 n = floor.select(selects[2], id);
+        QImage photo;
+        photo.loadFromData(floor.bytes(selects[3], id));
+        return n + photo.width();
+    };
+    qint64 sum = 0;
+    const Times raw = measure(
+        repeat, [] {},
+        [&] {
+            for (int i = 0; i + 1 < ids.size(); ++i) {
+                sum += floor.select(selects[0], ids[i]);
+                sum += floor.select(selects[1], ids[i + 1]);
+                sum += pages(ids[i + 1]);
+            }
+        });
+    const Times rawListed = measure(
+        repeat, [] {},
+        [&] {
+            for (int i = 0; i + 1 < ids.size(); ++i)
+                sum += pages(ids[i + 1]);
+        });
+
+    // The window on its own (unbound: FindEmployee), shown as a user sees it.
+    TEmponEditFrm window;
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    REmployees first;
+    if (!FindEmployee(ids.first(), 0, first))
+        throw QmError(QStringLiteral("the first employee is not found"));
+    int images = 0;
+    const Times stepping = measure(
+        repeat, [&] { window.ShowEmployee(first); },
+        [&] {
+            for (int i = 0; i + 1 < ids.size(); ++i) {
+                window.NextAction1Execute();
+                images += static_cast<int>(window.Current().Images.size());
+            }
+        });
+    if (window.Current().Employee.Id != ids.last())
+        throw QmError(QStringLiteral("stepping ended on %1, not %2")
+                          .arg(window.Current().Employee.Id)
+                          .arg(ids.last()));
+    std::printf("%d attachment titles a run\n", images / repeat);
+    report("step, unbound (FindEmployee)", stepping, raw, Steps);
+
+    // Bound to the main window's list (every employee listed): the row is
+    // in memory, the pages' selects remain.
+    TEmployeeSet listed;
+    TEmployeeWhere all;
+    QElapsedTimer listTimer;
+    listTimer.start();
+    const int listedRows = BuildEmployeeQuery(listed, all);
+    std::printf("list of %d employees read in %.0f ms\n", listedRows, listTimer.elapsed() * 1.0);
+    QObject owner;
+    window.Hooks = GuardedAllEmployeeHooks(&listed, &owner);
+    const Times steppingListed = measure(
+        repeat, [&] { window.ShowEmployee(first); },
+        [&] {
+            for (int i = 0; i + 1 < ids.size(); ++i)
+                window.NextAction1Execute();
+        });
+    if (window.Current().Employee.Id != ids.last())
+        throw QmError(QStringLiteral("stepping the list ended on %1, not %2")
+                          .arg(window.Current().Employee.Id)
+                          .arg(ids.last()));
+    report("step, bound to the list", steppingListed, rawListed, Steps);
+    window.Hooks = {};
+    // Opening: a new window on one employee, as 打开 does with a listed row.
+    REmployees shown;
+    const Times open = measure(
+        repeat, [] {},
+        [&] {
+            for (int i = 0; i < 10; ++i) {
+                FindEmployee(ids[i], 0, shown);
+                auto *w = TEmponEditFrm::OpenOn(shown, {}, nullptr);
+                QApplication::processEvents();
+                delete w;
+            }
+        });
+    const Times openRaw = measure(
+        repeat, [] {},
+        [&] {
+            for (int i = 0; i < 10; ++i) {
+                sum += floor.select(selects[1], ids[i]);
+                sum += pages(ids[i]);
+            }
+        });
+    report("open a profile window", open, openRaw, 10);
+    if (sum == 42)
+        std::printf("\n");
+
+    FreeDepartments();
+    FreeProjectObjects();
+    SharedRecordSet = nullptr;
+    TheDatabase = nullptr;
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+        "usage: bench_profile [--employees N] [--repeat N] [--db FILE] [--pg CONNECTION]\n"
+        "  --employees N  employees to generate (default 100000)\n"
+        "  --db FILE      keep the SQLite database in FILE and reuse it when it exists\n"
+        "  --pg ...       run on this PostgreSQL database too (filled when empty)\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchOptions options;
+    options.repeat = 5;
+    if (!options.parse(app.arguments().mid(1),
+            {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db"),
+                QStringLiteral("--pg")}))
+        return usage();
+    QString dbFile = options.dbFile;
+    QTemporaryDir dir;
+    if (dbFile.isEmpty())
+        dbFile = dir.filePath(QStringLiteral("bench.db"));
+    try {
+        TDatabase db;
+        if (QFileInfo::exists(dbFile)) {
+            if (!db.Connect(BenchConnectionString(dbFile)))
+                return 1;
+        } else if (!CreateBenchDatabase(
+                       db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees)) {
+            return 1;
+        }
+        SqliteFloor sqlite;
+        sqlite3_open_v2(dbFile.toUtf8().constData(), &sqlite.db, SQLITE_OPEN_READONLY, nullptr);
+        std::printf("\nSQLite %s, %s\n", sqlite3_libversion(), qPrintable(dbFile));
+        run(db, sqlite, options.repeat);
+        sqlite3_close(sqlite.db);
+
+        if (!options.pgConnection.isEmpty()) {
+            TDatabase pg;
+            if (!pg.Connect(options.pgConnection) || pg.Engine() != SqlEngine::PostgreSQL)
+                return usage();
+            TDataSet count;
+            pg.Fill(count, QStringLiteral("select count(*) from employee"));
+            if (count.Fields(0)->AsInteger() == 0) {
+                DataGenerator::Options generate;
+                generate.employees = options.employees;
+                DataGenerator(pg, generate).run();
+            }
+            PostgresFloor floor;
+            const QByteArray conninfo
+                = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                      .arg(pg.DataSource(), pg.ConnectionValue(QStringLiteral("Port")),
+                          pg.ConnectionValue(QStringLiteral("Initial Catalog")),
+                          pg.ConnectionValue(QStringLiteral("User ID")))
+                      .toUtf8();
+            floor.conn = PQconnectdb(conninfo.constData());
+            if (PQstatus(floor.conn) != CONNECTION_OK) {
+                std::fprintf(stderr, "libpq: %s", PQerrorMessage(floor.conn));
+                return 1;
+            }
+            std::printf(
+                "\nPostgreSQL %d, %s\n", PQserverVersion(floor.conn), qPrintable(pg.DataSource()));
+            run(pg, floor, options.repeat);
+            PQfinish(floor.conn);
+        }
+    } catch (const QmError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const SilentAbort &) {
+        return 1;
+    }
+    return 0;
+}
