@@ -1,6 +1,7 @@
 #include "DeptEdit.h"
 #include "EmpEditOther.h"
 #include "EmpImages.h"
+#include "EmpPick.h"
 #include "EmpimgSet.h"
 #include "EmployeeSet.h"
 #include "EmployeeWhere.h"
@@ -125,6 +126,7 @@ private slots:
     void pageEditsKeepTheAttachmentsAsThePageHasThem();
     void printingRendersTheCardWithThePhoto();
     void salaryButtonWaitsForItsWindow();
+    void pickerStartsANewEmployeeThatOutlivesIt();
 
 private:
     std::unique_ptr<EngineFixture> m_fixture;
@@ -729,6 +731,41 @@ void tst_Profile::salaryButtonWaitsForItsWindow()
         QCOMPARE(opened, S("王五"));
     }
     SetSalaryOpener(previous);
+}
+
+void tst_Profile::pickerStartsANewEmployeeThatOutlivesIt()
+{
+    addEmployee(1, S("王五"), QStringLiteral("W1"));
+    TEmponEditFrm::Install();
+    QPointer<TEmpPickFrm> picker = new TEmpPickFrm;
+    picker->Refresh();
+    QVERIFY(picker->Button3->isEnabled());
+    picker->Button3->click();
+    TEmponEditFrm *w = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *profile = qobject_cast<TEmponEditFrm *>(top))
+            w = profile;
+    QVERIFY(w);
+    QVERIFY(w->parent() != picker);
+    QVERIFY(w->Editing());
+
+    // Saved into the picker's list while it is open ...
+    fillNew(*w, S("赵六"), QStringLiteral("Z1"));
+    QVERIFY(w->SaveAction1Execute());
+    QCOMPARE(picker->Set().Query()->RecordCount(), 2);
+
+    // ... and on its own once the picker is gone.
+    picker->close();
+    settle();
+    QVERIFY(picker.isNull());
+    w->EditAction1Execute();
+    w->edtTel1->setText(QStringLiteral("88"));
+    QVERIFY(w->SaveAction1Execute());
+    QCOMPARE(scalar(QStringLiteral("select Tel from employee where Name='%1'").arg(S("赵六")))
+                 .toString(),
+        QStringLiteral("88"));
+    delete w;
+    TEmpPickFrm::SetProfileOpener(nullptr);
 }
 
 QTEST_MAIN(tst_Profile)
