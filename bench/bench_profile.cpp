@@ -21,10 +21,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <functional>
 #include <libpq-fe.h>
 
 namespace {
@@ -33,46 +30,10 @@ const int Attachments = 20;
 const int Steps = 100;
 const QString Marker = QStringLiteral("bench-profile-");
 
-struct Times
+// Per step (or per window) of a run of count.
+Times per(const Times &run, int count)
 {
-    double wall = 0;
-    double cpu = 0;
-};
-
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Median wall and CPU time of one run of work, over repeat runs; before
-// runs each run (not timed).
-Times measure(int repeat, const std::function<void()> &before, const std::function<void()> &work)
-{
-    QVector<double> walls;
-    QVector<double> cpus;
-    for (int i = 0; i < repeat; ++i) {
-        before();
-        QElapsedTimer timer;
-        const double cpu0 = cpuMs();
-        timer.start();
-        work();
-        walls.append(timer.nsecsElapsed() / 1e6);
-        cpus.append(cpuMs() - cpu0);
-    }
-    std::sort(walls.begin(), walls.end());
-    std::sort(cpus.begin(), cpus.end());
-    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
-}
-
-void report(const char *what, const Times &program, const Times &floor, int per)
-{
-    std::printf("%-36s %8.3f ms wall %8.3f ms CPU | floor %8.3f ms wall %8.3f ms CPU | %.2fx wall "
-                "%.2fx CPU\n",
-        what, program.wall / per, program.cpu / per, floor.wall / per, floor.cpu / per,
-        floor.wall > 0 ? program.wall / floor.wall : 0,
-        floor.cpu > 0 ? program.cpu / floor.cpu : 0);
+    return {run.wall / count, run.cpu / count};
 }
 
 // A scanned receipt, about 100 KB as JPEG: big enough that reading the bytes
@@ -274,21 +235,17 @@ void run(TDatabase &db, Floor &floor, int repeat)
         return n + photo.width();
     };
     qint64 sum = 0;
-    const Times raw = measure(
-        repeat, [] {},
-        [&] {
-            for (int i = 0; i + 1 < ids.size(); ++i) {
-                sum += floor.select(selects[0], ids[i]);
-                sum += floor.select(selects[1], ids[i + 1]);
-                sum += pages(ids[i + 1]);
-            }
-        });
-    const Times rawListed = measure(
-        repeat, [] {},
-        [&] {
-            for (int i = 0; i + 1 < ids.size(); ++i)
-                sum += pages(ids[i + 1]);
-        });
+    const Times raw = measure(repeat, 1, [&] {
+        for (int i = 0; i + 1 < ids.size(); ++i) {
+            sum += floor.select(selects[0], ids[i]);
+            sum += floor.select(selects[1], ids[i + 1]);
+            sum += pages(ids[i + 1]);
+        }
+    });
+    const Times rawListed = measure(repeat, 1, [&] {
+        for (int i = 0; i + 1 < ids.size(); ++i)
+            sum += pages(ids[i + 1]);
+    });
 
     // The window on its own (unbound: FindEmployee), shown as a user sees it.
     TEmponEditFrm window;
@@ -299,20 +256,20 @@ void run(TDatabase &db, Floor &floor, int repeat)
     if (!FindEmployee(ids.first(), 0, first))
         throw QmError(QStringLiteral("the first employee is not found"));
     int images = 0;
-    const Times stepping = measure(
-        repeat, [&] { window.ShowEmployee(first); },
-        [&] {
-            for (int i = 0; i + 1 < ids.size(); ++i) {
-                window.NextAction1Execute();
-                images += static_cast<int>(window.Current().Images.size());
-            }
-        });
+    // Each run starts from the first employee (one show in a hundred steps).
+    const Times stepping = measure(repeat, 1, [&] {
+        window.ShowEmployee(first);
+        for (int i = 0; i + 1 < ids.size(); ++i) {
+            window.NextAction1Execute();
+            images += static_cast<int>(window.Current().Images.size());
+        }
+    });
     if (window.Current().Employee.Id != ids.last())
         throw QmError(QStringLiteral("stepping ended on %1, not %2")
                           .arg(window.Current().Employee.Id)
                           .arg(ids.last()));
     std::printf("%d attachment titles a run\n", images / repeat);
-    report("step, unbound (FindEmployee)", stepping, raw, Steps);
+    report("step, unbound (FindEmployee)", per(stepping, Steps), per(raw, Steps), 1.5);
 
     // Bound to the main window's list (every employee listed): the row is
     // in memory, the pages' selects remain.
@@ -324,39 +281,34 @@ void run(TDatabase &db, Floor &floor, int repeat)
     std::printf("list of %d employees read in %.0f ms\n", listedRows, listTimer.elapsed() * 1.0);
     QObject owner;
     window.Hooks = GuardedAllEmployeeHooks(&listed, &owner);
-    const Times steppingListed = measure(
-        repeat, [&] { window.ShowEmployee(first); },
-        [&] {
-            for (int i = 0; i + 1 < ids.size(); ++i)
-                window.NextAction1Execute();
-        });
+    const Times steppingListed = measure(repeat, 1, [&] {
+        window.ShowEmployee(first);
+        for (int i = 0; i + 1 < ids.size(); ++i)
+            window.NextAction1Execute();
+    });
     if (window.Current().Employee.Id != ids.last())
         throw QmError(QStringLiteral("stepping the list ended on %1, not %2")
                           .arg(window.Current().Employee.Id)
                           .arg(ids.last()));
-    report("step, bound to the list", steppingListed, rawListed, Steps);
+    report("step, bound to the list", per(steppingListed, Steps), per(rawListed, Steps), 1.5);
     window.Hooks = {};
     // Opening: a new window on one employee, as 打开 does with a listed row.
     REmployees shown;
-    const Times open = measure(
-        repeat, [] {},
-        [&] {
-            for (int i = 0; i < 10; ++i) {
-                FindEmployee(ids[i], 0, shown);
-                auto *w = TEmponEditFrm::OpenOn(shown, {}, nullptr);
-                QApplication::processEvents();
-                delete w;
-            }
-        });
-    const Times openRaw = measure(
-        repeat, [] {},
-        [&] {
-            for (int i = 0; i < 10; ++i) {
-                sum += floor.select(selects[1], ids[i]);
-                sum += pages(ids[i]);
-            }
-        });
-    report("open a profile window", open, openRaw, 10);
+    const Times open = measure(repeat, 1, [&] {
+        for (int i = 0; i < 10; ++i) {
+            FindEmployee(ids[i], 0, shown);
+            auto *w = TEmponEditFrm::OpenOn(shown, {}, nullptr);
+            QApplication::processEvents();
+            delete w;
+        }
+    });
+    const Times openRaw = measure(repeat, 1, [&] {
+        for (int i = 0; i < 10; ++i) {
+            sum += floor.select(selects[1], ids[i]);
+            sum += pages(ids[i]);
+        }
+    });
+    report("open a profile window", per(open, 10), per(openRaw, 10), 1.5);
     if (sum == 42)
         std::printf("\n");
 

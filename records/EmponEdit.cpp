@@ -42,7 +42,6 @@
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -56,6 +55,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -248,18 +248,13 @@ TEmponEditFrm *TEmponEditFrm::OpenNew(const TEmployeeHooks &hooks, QWidget *owne
 TEmponEditFrm *TEmponEditFrm::OpenOn(
     const REmployees &employee, const TEmployeeHooks &hooks, QWidget *owner)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    TEmponEditFrm *window = nullptr;
-    try {
-        window = new TEmponEditFrm(owner);
-        window->Hooks = hooks;
-        window->ShowEmployee(employee);
-    } catch (...) {
-        QGuiApplication::restoreOverrideCursor();
-        delete window;
-        throw;
-    }
-    QGuiApplication::restoreOverrideCursor();
+    auto *window = [&] {
+        const WaitCursor busy;
+        auto made = std::make_unique<TEmponEditFrm>(owner);
+        made->Hooks = hooks;
+        made->ShowEmployee(employee);
+        return made.release();
+    }();
     window->show();
     return window;
 }
