@@ -127,6 +127,7 @@ private slots:
     void printingRendersTheCardWithThePhoto();
     void salaryButtonWaitsForItsWindow();
     void pickerStartsANewEmployeeThatOutlivesIt();
+    void labelsFollowWhenSaved();
 
 private:
     std::unique_ptr<EngineFixture> m_fixture;
@@ -766,6 +767,22 @@ void tst_Profile::pickerStartsANewEmployeeThatOutlivesIt()
         QStringLiteral("88"));
     delete w;
     TEmpPickFrm::SetProfileOpener(nullptr);
+}
+
+void tst_Profile::labelsFollowWhenSaved()
+{
+    TEmponEditFrm w;
+    const TFieldLabels saved = FieldLabels;
+    FieldLabels.Code = S("工号");
+    FieldLabels.S[0] = S("鞋码");
+    emit LabelNotifier::instance().labelsChanged();
+    QCOMPARE(w.lblCode1->text(), S("工号"));
+    QCOMPARE(w.Panel4->findChildren<QLabel *>().first()->text(), S("鞋码"));
+    w.StartNew();
+    w.edtName1->setText(S("张三"));
+    QVERIFY(!w.SaveAction1Execute());
+    QCOMPARE(m_prompter->lastText(), S("\r\n\r对不起, 工号必须填写.\t\t"));
+    FieldLabels = saved;
 }
 
 QTEST_MAIN(tst_Profile)
