@@ -1063,27 +1063,21 @@ void TEmponEditFrm::fillEdit(const REmployee &e)
 
 QVariantList TEmponEditFrm::entries() const
 {
+    const QLineEdit *const lines[]
+        = {edtName1, edtCode1, edtNative1, edtIdCode1, edtTel1, edtNickName1, edtBirthPlace1,
+            edtHukou1, edtAddress1, edtStature1, edtYangBaoId1, edtYiBaoId1, edtSchool1, edtMajor1};
+    const QComboBox *const combos[] = {edtSex1, edtFolk1, edtDiploma1, edtJobTitle1, edtIsMry1,
+        edtParty1, edtReligion1, edtMilivice1, edtBloodtype1, edtDegree1, edtDuty1};
+    const TqmMemo *const memos[]
+        = {edtBiography1, edtSocialRelation1, edtRewards1, edtTechtitles1, edtTraining1};
     QVariantList list;
-    for (const QLineEdit *box :
-        {static_cast<QLineEdit *>(edtName1), static_cast<QLineEdit *>(edtCode1),
-            static_cast<QLineEdit *>(edtNative1), static_cast<QLineEdit *>(edtIdCode1),
-            static_cast<QLineEdit *>(edtTel1), static_cast<QLineEdit *>(edtNickName1),
-            static_cast<QLineEdit *>(edtBirthPlace1), static_cast<QLineEdit *>(edtHukou1),
-            static_cast<QLineEdit *>(edtAddress1), static_cast<QLineEdit *>(edtStature1),
-            static_cast<QLineEdit *>(edtYangBaoId1), static_cast<QLineEdit *>(edtYiBaoId1),
-            static_cast<QLineEdit *>(edtSchool1), static_cast<QLineEdit *>(edtMajor1)})
+    for (const QLineEdit *box : lines)
         list << box->text();
-    for (const QComboBox *box : {static_cast<QComboBox *>(edtSex1),
-             static_cast<QComboBox *>(edtFolk1), static_cast<QComboBox *>(edtDiploma1),
-             static_cast<QComboBox *>(edtJobTitle1), static_cast<QComboBox *>(edtIsMry1),
-             static_cast<QComboBox *>(edtParty1), static_cast<QComboBox *>(edtReligion1),
-             static_cast<QComboBox *>(edtMilivice1), static_cast<QComboBox *>(edtBloodtype1),
-             static_cast<QComboBox *>(edtDegree1), static_cast<QComboBox *>(edtDuty1)})
+    for (const QComboBox *box : combos)
         list << box->currentText();
-    list << edtBirthday1->AsDate() << edtGraduateDate1->AsDate() << edtDeptName1->Code();
-    for (const TqmMemo *memo :
-        {edtBiography1, edtSocialRelation1, edtRewards1, edtTechtitles1, edtTraining1})
+    for (const TqmMemo *memo : memos)
         list << memo->toPlainText();
+    list << edtBirthday1->AsDate() << edtGraduateDate1->AsDate() << edtDeptName1->Code();
     return list;
 }
 
