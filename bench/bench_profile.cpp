@@ -4,6 +4,7 @@
 // (FindEmployee, the attachment titles and the photo, the view filled)
 // against the raw selects the shown pages need, through the engine's C API.
 // Attachment bytes are not read until one is opened. See README.md.
+#include "BenchFloor.h"
 #include "BenchSupport.h"
 #include "DepartmentSet.h"
 #include "EmpimgSet.h"
@@ -347,13 +348,8 @@ int main(int argc, char *argv[])
         dbFile = dir.filePath(QStringLiteral("bench.db"));
     try {
         TDatabase db;
-        if (QFileInfo::exists(dbFile)) {
-            if (!db.Connect(BenchConnectionString(dbFile)))
-                return 1;
-        } else if (!CreateBenchDatabase(
-                       db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees)) {
+        if (!OpenBenchDatabase(db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees))
             return 1;
-        }
         SqliteFloor sqlite;
         sqlite3_open_v2(dbFile.toUtf8().constData(), &sqlite.db, SQLITE_OPEN_READONLY, nullptr);
         std::printf("\nSQLite %s, %s\n", sqlite3_libversion(), qPrintable(dbFile));
@@ -362,27 +358,12 @@ int main(int argc, char *argv[])
 
         if (!options.pgConnection.isEmpty()) {
             TDatabase pg;
-            if (!pg.Connect(options.pgConnection) || pg.Engine() != SqlEngine::PostgreSQL)
+            if (!OpenBenchPostgres(pg, options.pgConnection, options.employees))
                 return usage();
-            TDataSet count;
-            pg.Fill(count, QStringLiteral("select count(*) from employee"));
-            if (count.Fields(0)->AsInteger() == 0) {
-                DataGenerator::Options generate;
-                generate.employees = options.employees;
-                DataGenerator(pg, generate).run();
-            }
             PostgresFloor floor;
-            const QByteArray conninfo
-                = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
-                      .arg(pg.DataSource(), pg.ConnectionValue(QStringLiteral("Port")),
-                          pg.ConnectionValue(QStringLiteral("Initial Catalog")),
-                          pg.ConnectionValue(QStringLiteral("User ID")))
-                      .toUtf8();
-            floor.conn = PQconnectdb(conninfo.constData());
-            if (PQstatus(floor.conn) != CONNECTION_OK) {
-                std::fprintf(stderr, "libpq: %s", PQerrorMessage(floor.conn));
+            floor.conn = OpenLibpq(pg);
+            if (!floor.conn)
                 return 1;
-            }
             std::printf(
                 "\nPostgreSQL %d, %s\n", PQserverVersion(floor.conn), qPrintable(pg.DataSource()));
             run(pg, floor, options.repeat);
