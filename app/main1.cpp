@@ -138,7 +138,8 @@ Tmain1Frm::Tmain1Frm(QWidget *parent)
             OpenAction1->trigger();
     });
     // Enter on a row opens it, as a double click does.
-    m_grid->View()->installEventFilter(this);
+    m_gridView = m_grid->View();
+    m_gridView->installEventFilter(this);
     connect(TreeView1, &TqmTreeView::nodeChosen, this,
         [this] { lblNode1->setText(TreeView1->Text()); });
 
@@ -387,7 +388,9 @@ void Tmain1Frm::updateRecordLabel()
 
 bool Tmain1Frm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid->View() && event->type() == QEvent::KeyPress) {
+    // The view is compared as an address only: while the grid is being
+    // destroyed it still sends events but is no grid any more.
+    if (event->type() == QEvent::KeyPress && watched == m_gridView) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && key->modifiers() == Qt::NoModifier) {

@@ -292,6 +292,7 @@ private:
     std::unique_ptr<TEmployeeWhere> m_where;
     std::unique_ptr<TEmployeeSet> m_set;
     TEmployeeGrid *m_grid = nullptr;
+    QObject *m_gridView = nullptr;
     TFormHelper m_helper;
     TGroupSwitches m_visible{};
     std::array<TGroupEvent, GroupCount> m_events;
