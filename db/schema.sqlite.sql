@@ -243,7 +243,8 @@ CREATE TABLE certificates (
     CertImage BLOB
 );
 
--- SanctionDept holds the approving department's full name, not its code.
+-- SanctionDept holds the approving department's full name, not its code: up
+-- to 25 levels (two code digits each) of 30 characters and their separators.
 CREATE TABLE rewards (
     Id INTEGER NOT NULL PRIMARY KEY,
     EmpId INTEGER,
@@ -253,7 +254,7 @@ CREATE TABLE rewards (
     GrantDate TIMESTAMP,
     CancelDate TIMESTAMP,
     CancelReason VARCHAR(150),
-    SanctionDept VARCHAR(50),
+    SanctionDept VARCHAR(800),
     Sanctionman VARCHAR(30),
     Notes VARCHAR(250)
 );
@@ -517,4 +518,4 @@ CREATE INDEX ix_certificates_ValidateTo ON certificates (ValidateTo);
 
 -- The schema version these scripts create (settings key 200); the program
 -- upgrades databases that record an older one (foundation/SchemaUpgrade.cpp).
-INSERT INTO keyvalue (KeyId, Vstr, Vint, Vfloat, Vbool) VALUES (200, '', 1, 0, 1);
+INSERT INTO keyvalue (KeyId, Vstr, Vint, Vfloat, Vbool) VALUES (200, '', 2, 0, 1);

@@ -1,5 +1,6 @@
 #include "SchemaUpgrade.h"
 
+#include "ColumnInfo.h"
 #include "Database.h"
 #include "EntitySet.h"
 #include "Error.h"
@@ -39,6 +40,41 @@ void ensureVersionRow(TDatabase &db)
     }
 }
 
+// The approving department of a reward holds a department's full name: up
+// to 25 levels (two code digits each) of 30 characters and their separators.
+const int SanctionDeptLength = 800;
+
+// SQLite cannot change a column's declared type, which is where the program
+// reads the length from: the table is written anew with the wider column.
+void widenSanctionDeptOnSqlite(TDatabase &db)
+{
+    if (db.IsSqlServer())
+        return;
+    TDataSet columns;
+    db.Fill(columns, QStringLiteral("select name, type from pragma_table_info('rewards')"));
+    for (int row = 0; row < columns.RecordCount(); ++row)
+        if (columns.DisplayTextAt(row, 0).compare(
+                QLatin1String("SanctionDept"), Qt::CaseInsensitive)
+                == 0
+            && ColumnInfo::LengthOfDeclaredType(columns.DisplayTextAt(row, 1))
+                >= SanctionDeptLength)
+            return;
+    const QString all
+        = QStringLiteral("Id, EmpId, Title, Contents, Reasons, GrantDate, "
+                         "CancelDate, CancelReason, SanctionDept, Sanctionman, Notes");
+    db.Execute(QStringLiteral("drop table if exists rewards_widened"));
+    db.Execute(QStringLiteral("CREATE TABLE rewards_widened (Id INTEGER NOT NULL PRIMARY KEY, "
+                              "EmpId INTEGER, Title VARCHAR(10), Contents TEXT, "
+                              "Reasons VARCHAR(150), GrantDate TIMESTAMP, CancelDate TIMESTAMP, "
+                              "CancelReason VARCHAR(150), SanctionDept VARCHAR(%1), "
+                              "Sanctionman VARCHAR(30), Notes VARCHAR(250))")
+                   .arg(SanctionDeptLength));
+    db.Execute(QStringLiteral("insert into rewards_widened (%1) select %1 from rewards").arg(all));
+    db.Execute(QStringLiteral("drop table rewards"));
+    db.Execute(QStringLiteral("alter table rewards_widened rename to rewards"));
+    db.Execute(QStringLiteral("create index if not exists ix_rewards_EmpId on rewards (EmpId)"));
+}
+
 QString stepName(const UpgradeStep &step)
 {
     return QStringLiteral("版本 %1: %2").arg(step.Version).arg(step.Description);
@@ -62,6 +98,10 @@ const QVector<UpgradeStep> &UpgradeSteps()
                 QStringLiteral("create index if not exists ix_certificates_ValidateTo on "
                                "certificates (ValidateTo)")},
             {}},
+        {2, QStringLiteral("奖惩记录的批准部门可容纳部门全称"), {},
+            {QStringLiteral("alter table rewards alter column SanctionDept type varchar(%1)")
+                    .arg(SanctionDeptLength)},
+            widenSanctionDeptOnSqlite},
     };
     return steps;
 }

@@ -1,3 +1,4 @@
+#include "ColumnInfo.h"
 #include "Database.h"
 #include "Error.h"
 #include "SchemaUpgrade.h"
@@ -21,6 +22,7 @@ private slots:
     void stepsMayFindTheirChangeMadeAlready();
     void failingStepLeavesTheVersionBeforeIt();
     void newerDatabaseIsRefused();
+    void approvingDepartmentIsWidenedKeepingTheRows();
 
 private:
     TDatabase &db() { return m_fixture->db(); }
@@ -101,6 +103,7 @@ void tst_SchemaUpgrade::shippedScriptsCreateTheLatestVersion()
     QCOMPARE(Schema::DatabaseVersion(db()), Schema::LatestVersion());
     QVERIFY(hasIndex(QStringLiteral("ix_contracts_Invalidate")));
     QVERIFY(hasIndex(QStringLiteral("ix_certificates_ValidateTo")));
+    QCOMPARE(ColumnInfo::Length(QStringLiteral("rewards"), QStringLiteral("SanctionDept")), 800);
     const Schema::UpgradeReport report = Schema::UpgradeDatabase(db());
     QVERIFY(report.Done.isEmpty());
     QCOMPARE(report.To, Schema::LatestVersion());
@@ -187,6 +190,51 @@ void tst_SchemaUpgrade::newerDatabaseIsRefused()
         QVERIFY2(e.message().contains(QStringLiteral("新版本的程序")), qPrintable(e.message()));
     }
     QCOMPARE(Schema::DatabaseVersion(db()), newer);
+}
+
+// A database of version 1 holds the approving department in 50 characters,
+// too few for a department's full name.
+void tst_SchemaUpgrade::approvingDepartmentIsWidenedKeepingTheRows()
+{
+    db().Execute(QStringLiteral("drop table rewards"));
+    db().Execute(QStringLiteral(
+        "CREATE TABLE rewards (Id INTEGER NOT NULL PRIMARY KEY, EmpId INTEGER, Title VARCHAR(10), "
+        "Contents TEXT, Reasons VARCHAR(150), GrantDate TIMESTAMP, CancelDate TIMESTAMP, "
+        "CancelReason VARCHAR(150), SanctionDept VARCHAR(50), Sanctionman VARCHAR(30), "
+        "Notes VARCHAR(250))"));
+    db().Execute(QStringLiteral("CREATE INDEX ix_rewards_EmpId ON rewards (EmpId)"));
+    db().Execute(QStringLiteral("insert into rewards (Id, EmpId, Title, Contents, GrantDate, "
+                                "SanctionDept) values (7, 3, :T, :C, :G, :D)"),
+        {MakeParameter(QStringLiteral("T"), QStringLiteral("嘉奖")),
+            MakeParameter(QStringLiteral("C"), QStringLiteral("年度先进")),
+            MakeParameter(QStringLiteral("G"), QDateTime(QDate(2025, 3, 4), QTime(0, 0))),
+            MakeParameter(QStringLiteral("D"), QStringLiteral("总公司/销售部"))});
+    db().Execute(
+        QStringLiteral("update keyvalue set Vint=1 where KeyId=%1").arg(Schema::VersionKey));
+    QCOMPARE(ColumnInfo::Length(QStringLiteral("rewards"), QStringLiteral("SanctionDept")), 50);
+
+    const Schema::UpgradeReport report = Schema::UpgradeDatabase(db());
+    QCOMPARE(report.From, 1);
+    QCOMPARE(report.To, Schema::LatestVersion());
+    QCOMPARE(ColumnInfo::Length(QStringLiteral("rewards"), QStringLiteral("SanctionDept")), 800);
+    QVERIFY(hasIndex(QStringLiteral("ix_rewards_EmpId")));
+    QCOMPARE(
+        count(QStringLiteral("select count(*) from rewards where Id=7 and EmpId=3 and "
+                             "Title=:T and Contents=:C and SanctionDept=:D and "
+                             "GrantDate=:G and CancelDate is null"),
+            {MakeParameter(QStringLiteral("T"), QStringLiteral("嘉奖")),
+                MakeParameter(QStringLiteral("C"), QStringLiteral("年度先进")),
+                MakeParameter(QStringLiteral("D"), QStringLiteral("总公司/销售部")),
+                MakeParameter(QStringLiteral("G"), QDateTime(QDate(2025, 3, 4), QTime(0, 0)))}),
+        1);
+    // A path longer than the old width is now stored whole.
+    const QString path = QString(120, QChar(0x90E8));
+    db().Execute(QStringLiteral("update rewards set SanctionDept=:D where Id=7"),
+        {MakeParameter(QStringLiteral("D"), path)});
+    QCOMPARE(count(QStringLiteral("select count(*) from rewards where SanctionDept=:D"),
+                 {MakeParameter(QStringLiteral("D"), path)}),
+        1);
+    QVERIFY(Schema::UpgradeDatabase(db()).Done.isEmpty());
 }
 
 QTEST_MAIN(tst_SchemaUpgrade)
