@@ -25,9 +25,11 @@
 #include "PostmoveEditor.h"
 #include "PostmoveList.h"
 #include "Pub.h"
+#include "RewardEdit.h"
 #include "SalaryOpener.h"
 #include "SchemaUpgrade.h"
 #include "Statistician.h"
+#include "TestEdit.h"
 #include "Tips.h"
 #include "UI.h"
 #include "Utils.h"
@@ -476,6 +478,32 @@ void Tmain1Frm::VocationAction1Execute()
     editor->SetHooks(hooks, this);
     editor->NewFor(m_set->ReadEmployee());
     editor->show();
+}
+
+namespace {
+
+// An event module's edit window on a new record of the current employee,
+// without hooks: "确定" stores through the module and closes the window.
+template <typename Editor> void openNewForCurrent(Tmain1Frm *main, TEmployeeSet &set)
+{
+    if (!set.Active() || set.Query()->IsEmpty())
+        return;
+    auto *editor = new Editor(main);
+    editor->ViewVisible = false;
+    editor->NewFor(set.ReadEmployee());
+    editor->show();
+}
+
+} // namespace
+
+void Tmain1Frm::RewardAction1Execute()
+{
+    openNewForCurrent<TRewardEditFrm>(this, *m_set);
+}
+
+void Tmain1Frm::TestAction1Execute()
+{
+    openNewForCurrent<TTestEditFrm>(this, *m_set);
 }
 
 namespace {

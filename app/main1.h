@@ -223,6 +223,8 @@ public:
     void OpenAction1Execute();
     void PostmoveAction1Execute();
     void VocationAction1Execute();
+    void RewardAction1Execute();
+    void TestAction1Execute();
     void PostmoveListAction1Execute();
     void VocationListAction1Execute();
     void ZpjobListAction1Execute();

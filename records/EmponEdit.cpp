@@ -28,7 +28,9 @@
 #include "PickListCombo.h"
 #include "PostmoveList.h"
 #include "Pub.h"
+#include "RewardList.h"
 #include "SalaryOpener.h"
+#include "TestList.h"
 #include "TrialEdit.h"
 #include "TrialSet.h"
 #include "Utils.h"
@@ -98,6 +100,12 @@ std::vector<TEventPageEntry> &eventPages()
         };
         list[4].Factory = [](QWidget *parent) {
             return new TEmpVacationFra(parent);
+        };
+        list[3].Factory = [](QWidget *parent) {
+            return new TEmpTestFra(parent);
+        };
+        list[5].Factory = [](QWidget *parent) {
+            return new TEmpRewardFra(parent);
         };
         return list;
     }();

@@ -22,9 +22,11 @@
 #include "PickListCombo.h"
 #include "PostmoveList.h"
 #include "Reporter.h"
+#include "RewardEdit.h"
 #include "SchemaUpgrade.h"
 #include "Sort.h"
 #include "Statistician.h"
+#include "TestEdit.h"
 #include "TestSupport.h"
 #include "Tips.h"
 #include "UI.h"
@@ -99,6 +101,7 @@ private slots:
 
     void listWaitsForTheLoginAndFollowsTheOperator();
     void postMoveAndVacationStartFromTheCurrentEmployee();
+    void rewardAndAssessmentStoreForTheCurrentEmployeeAndClose();
     void quittingAsksAboutUnsavedEditsEverywhere();
     void labelAndListChangesReachTheOpenWindow();
     void optionEditorAndTipsOpenFromTheMenus();
@@ -833,8 +836,7 @@ void tst_MainWindow::actionsWithoutTheirWindowStayDisabled()
             waiting << QLatin1String(spec.Name);
         }
     }
-    QCOMPARE(waiting,
-        (QStringList{"LoadAction1", "RewardAction1", "TestAction1", "TrainAction1"}));
+    QCOMPARE(waiting, (QStringList{"LoadAction1", "TrainAction1"}));
 
     // Import tests its right before its handler runs.
     TOperatorSet().AddOperator(
@@ -1303,6 +1305,39 @@ void tst_MainWindow::postMoveAndVacationStartFromTheCurrentEmployee()
     auto *leaves = w->findChild<TVacationListFrm *>();
     QVERIFY(leaves);
     QCOMPARE(leaves->Grid1->RowCount(), 1);
+}
+
+void tst_MainWindow::rewardAndAssessmentStoreForTheCurrentEmployeeAndClose()
+{
+    addStaff();
+    auto w = window();
+    QVERIFY(moveTo(*w, QStringLiteral("张三")));
+    QVERIFY(w->RewardAction1->isEnabled() && w->TestAction1->isEnabled());
+
+    w->RewardAction1->trigger();
+    QPointer<TRewardEditFrm> reward = w->findChild<TRewardEditFrm *>();
+    QVERIFY(reward);
+    QVERIFY(!reward->Viewing());
+    QCOMPARE(reward->Record().EmpCode, QStringLiteral("A001"));
+    reward->cmbTitle1->setEditText(QStringLiteral("嘉奖"));
+    reward->edtReasons1->setText(QStringLiteral("业绩突出"));
+    m_prompter->clear();
+    reward->OkBtn1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!reward);
+    QVERIFY(m_prompter->shown().isEmpty());
+    QCOMPARE(count(QStringLiteral("select count(*) from rewards where EmpId=1")), 1);
+
+    w->TestAction1->trigger();
+    QPointer<TTestEditFrm> test = w->findChild<TTestEditFrm *>();
+    QVERIFY(test);
+    QCOMPARE(test->Record().EmpId, 1);
+    test->cmbTesType1->setEditText(QStringLiteral("年度考核"));
+    test->OkBtn1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!test);
+    QVERIFY(m_prompter->shown().isEmpty());
+    QCOMPARE(count(QStringLiteral("select count(*) from tests where EmpId=1")), 1);
 }
 
 void tst_MainWindow::quittingAsksAboutUnsavedEditsEverywhere()

@@ -1,6 +1,8 @@
 #include "DepartmentSet.h"
 #include "DeptEdit.h"
 #include "EmployeeSet.h"
+#include "EmployeeWhere.h"
+#include "EmponEdit.h"
 #include "Error.h"
 #include "Operator.h"
 #include "OptionOpener.h"
@@ -197,6 +199,7 @@ private slots:
     void printingUsesTheModulesReportGroups();
     void restrictedOperatorSeesOnlyVisibleDepartments();
     void assessmentListsOfferTheirPickListsAndOptions();
+    void profileWindowShowsTheEmployeesRecords();
 
 private:
     void loginWithRights(const QString &rights)
@@ -659,6 +662,35 @@ void tst_Rewards::assessmentListsOfferTheirPickListsAndOptions()
     QCOMPARE(option->text(), S("选项"));
     option->trigger();
     QCOMPARE(opened, int(OptionPages::Test));
+}
+
+void tst_Rewards::profileWindowShowsTheEmployeesRecords()
+{
+    addRewards();
+    addTests();
+    REmployees li;
+    QVERIFY(FindEmployee(2, 0, li));
+    TEmponEditFrm w;
+    w.ShowEmployee(li);
+    w.show();
+    w.ShowPage(S("奖惩记录"));
+    auto *rewards = qobject_cast<TEmpRewardFra *>(w.EventPage(S("奖惩记录")));
+    QVERIFY(rewards);
+    QCOMPARE(rewards->Grid1->RowCount(), 1);
+    w.ShowPage(S("考核情况"));
+    auto *tests = qobject_cast<TEmpTestFra *>(w.EventPage(S("考核情况")));
+    QVERIFY(tests);
+    QCOMPARE(tests->Grid1->RowCount(), 2);
+
+    // A record added on the page is the shown employee's.
+    tests->AddRecord();
+    auto *editor = tests->findChild<TTestEditFrm *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->Record().EmpId, 2);
+    editor->cmbTesType1->setEditText(S("年度考核"));
+    editor->OkBtn1->click();
+    QCOMPARE(tests->Grid1->RowCount(), 3);
+    QCOMPARE(count(QStringLiteral("select count(*) from tests where EmpId=2")), 3);
 }
 
 QTEST_MAIN(tst_Rewards)
