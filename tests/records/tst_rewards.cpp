@@ -4,6 +4,7 @@
 #include "EmployeeWhere.h"
 #include "EmponEdit.h"
 #include "Error.h"
+#include "HelpBrowser.h"
 #include "Operator.h"
 #include "OptionOpener.h"
 #include "PickListSet.h"
@@ -19,6 +20,7 @@
 #include "qmRep.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
@@ -200,6 +202,7 @@ private slots:
     void restrictedOperatorSeesOnlyVisibleDepartments();
     void assessmentListsOfferTheirPickListsAndOptions();
     void profileWindowShowsTheEmployeesRecords();
+    void everyWindowHasItsHelpPage();
 
 private:
     void loginWithRights(const QString &rights)
@@ -691,6 +694,23 @@ void tst_Rewards::profileWindowShowsTheEmployeesRecords()
     editor->OkBtn1->click();
     QCOMPARE(tests->Grid1->RowCount(), 3);
     QCOMPARE(count(QStringLiteral("select count(*) from tests where EmpId=2")), 3);
+}
+
+void tst_Rewards::everyWindowHasItsHelpPage()
+{
+    QStringList topics;
+    SetHelpObserver([&topics](const QString &topic) { topics << topic; });
+    auto cleanup = qScopeGuard([] { SetHelpObserver(nullptr); });
+    TRewardListFrm rewards;
+    TTestListFrm tests;
+    QList<QWidget *> windows{&rewards, rewards.CreateEditor(), &tests, tests.CreateEditor()};
+    for (QWidget *window : windows)
+        QTest::keyClick(window, Qt::Key_F1);
+    QCOMPARE(topics,
+        (QStringList{QStringLiteral("RewardList"), QStringLiteral("RewardEdit"),
+            QStringLiteral("TestList"), QStringLiteral("TestEdit")}));
+    for (const QString &topic : topics)
+        QVERIFY2(QFileInfo::exists(THelpBrowser::PagePath(topic)), qPrintable(topic));
 }
 
 QTEST_MAIN(tst_Rewards)
