@@ -31,6 +31,7 @@
 #include "RewardList.h"
 #include "SalaryOpener.h"
 #include "TestList.h"
+#include "TrainList.h"
 #include "TrialEdit.h"
 #include "TrialSet.h"
 #include "Utils.h"
@@ -97,6 +98,9 @@ std::vector<TEventPageEntry> &eventPages()
         };
         list[1].Factory = [](QWidget *parent) {
             return new TEmpPostmoveFra(parent);
+        };
+        list[2].Factory = [](QWidget *parent) {
+            return new TEmpTrainFra(parent);
         };
         list[4].Factory = [](QWidget *parent) {
             return new TEmpVacationFra(parent);
