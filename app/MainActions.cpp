@@ -45,8 +45,8 @@ const std::vector<TMainActionSpec> &MainActionTable()
             nullptr},
         {&T::TestAction1, "TestAction1", "考核", -1, R::RowCurrent, &T::TestAction1Execute,
             nullptr},
-        {&T::TrainAction1, "TrainAction1", "培训", -1, R::RowCurrent, nullptr,
-            "the training record editor"},
+        {&T::TrainAction1, "TrainAction1", "培训", -1, R::RowCurrent, &T::TrainAction1Execute,
+            nullptr},
         {&T::CountAction1, "CountAction1", "统计", -1, R::Always, &T::CountAction1Execute, nullptr},
         {&T::OptionAction1, "OptionAction1", "选项", -1, R::Always, &T::OptionAction1Execute,
             nullptr},
@@ -82,6 +82,8 @@ const std::vector<TMainActionSpec> &MainActionTable()
             &T::PostmoveListAction1Execute, nullptr},
         {&T::VocationListAction1, "VocationListAction1", "休假记录", -1, R::Always,
             &T::VocationListAction1Execute, nullptr},
+        {&T::TrainListAction1, "TrainListAction1", "培训记录", -1, R::Always,
+            &T::TrainListAction1Execute, nullptr},
         {&T::ZpjobListAction1, "ZpjobListAction1", "招聘项目", -1, R::Always,
             &T::ZpjobListAction1Execute, nullptr},
         {&T::ContractListAction1, "ContractListAction1", "合同库", -1, R::Always,
@@ -365,7 +367,7 @@ void Tmain1Frm::createMenus()
     ViewMenu1->addActions({m_grid->ActionColVisible, m_grid->ActionTableStyleSave});
 
     QueryMenu1 = menu("查询(&I)", "QueryMenu1");
-    QueryMenu1->addActions({PostmoveListAction1, VocationListAction1});
+    QueryMenu1->addActions({PostmoveListAction1, VocationListAction1, TrainListAction1});
     QueryMenu1->addSeparator();
     QueryMenu1->addActions({ContractListAction1, CertificateListAction1});
     QueryMenu1->addSeparator();

@@ -31,6 +31,7 @@
 #include "Statistician.h"
 #include "TestEdit.h"
 #include "Tips.h"
+#include "TrainList.h"
 #include "UI.h"
 #include "Utils.h"
 #include "VacationEditor.h"
@@ -480,6 +481,24 @@ void Tmain1Frm::VocationAction1Execute()
     editor->show();
 }
 
+void Tmain1Frm::TrainAction1Execute()
+{
+    if (!m_set->Active() || m_set->Query()->IsEmpty())
+        return;
+    auto *editor = new TTrainEditFrm(this);
+    editor->ViewVisible = false;
+    TRecordHooks<RTrain> hooks;
+    hooks.OnPost = [](RTrain &train) {
+        if (!TTrainSet::StoreRecord(train))
+            return false;
+        ShowInfo(QStringLiteral("数据已成功保存.\t"));
+        return true;
+    };
+    editor->SetHooks(hooks, this);
+    editor->NewFor(m_set->ReadEmployee());
+    editor->show();
+}
+
 namespace {
 
 // An event module's edit window on a new record of the current employee,
@@ -531,6 +550,11 @@ void Tmain1Frm::PostmoveListAction1Execute()
 void Tmain1Frm::VocationListAction1Execute()
 {
     openListForCurrent<TVacationListFrm>(this, *m_set);
+}
+
+void Tmain1Frm::TrainListAction1Execute()
+{
+    openListForCurrent<TTrainListFrm>(this, *m_set);
 }
 
 void Tmain1Frm::ZpjobListAction1Execute()

@@ -200,6 +200,7 @@ public:
     QAction *PostmoveListAction1;
     QAction *VocationListAction1;
     QAction *ZpjobListAction1;
+    QAction *TrainListAction1;
     QAction *ContractListAction1;
     QAction *CertificateListAction1;
     QAction *NotepadAction1;
@@ -228,6 +229,10 @@ public:
     void PostmoveListAction1Execute();
     void VocationListAction1Execute();
     void ZpjobListAction1Execute();
+    // The training editor for the current employee, and the training list
+    // for the current employee's code.
+    void TrainAction1Execute();
+    void TrainListAction1Execute();
     void JoutAction1Execute();
     // "合同库" and "证照库" with every record.
     void ContractListAction1Execute();

@@ -29,6 +29,7 @@
 #include "TestEdit.h"
 #include "TestSupport.h"
 #include "Tips.h"
+#include "TrainList.h"
 #include "UI.h"
 #include "VacationList.h"
 #include "a.h"
@@ -102,6 +103,7 @@ private slots:
     void listWaitsForTheLoginAndFollowsTheOperator();
     void postMoveAndVacationStartFromTheCurrentEmployee();
     void rewardAndAssessmentStoreForTheCurrentEmployeeAndClose();
+    void trainingStartsFromTheCurrentEmployee();
     void quittingAsksAboutUnsavedEditsEverywhere();
     void labelAndListChangesReachTheOpenWindow();
     void optionEditorAndTipsOpenFromTheMenus();
@@ -836,7 +838,7 @@ void tst_MainWindow::actionsWithoutTheirWindowStayDisabled()
             waiting << QLatin1String(spec.Name);
         }
     }
-    QCOMPARE(waiting, (QStringList{"LoadAction1", "TrainAction1"}));
+    QCOMPARE(waiting, (QStringList{"LoadAction1"}));
 
     // Import tests its right before its handler runs.
     TOperatorSet().AddOperator(
@@ -1338,6 +1340,36 @@ void tst_MainWindow::rewardAndAssessmentStoreForTheCurrentEmployeeAndClose()
     QVERIFY(!test);
     QVERIFY(m_prompter->shown().isEmpty());
     QCOMPARE(count(QStringLiteral("select count(*) from tests where EmpId=1")), 1);
+}
+
+void tst_MainWindow::trainingStartsFromTheCurrentEmployee()
+{
+    addStaff();
+    exec(QStringLiteral("insert into TrainCourses(CourseId, CourseName) values (1, 'Excel')"));
+    exec(QStringLiteral("insert into Trains(TrnId, TrnEmpid, TrnCourseId) values (1, 2, 1)"));
+    auto w = window();
+    QVERIFY(moveTo(*w, QStringLiteral("张三")));
+    QVERIFY(w->TrainAction1->isEnabled());
+    w->TrainAction1->trigger();
+    auto *editor = w->findChild<TTrainEditFrm *>();
+    QVERIFY(editor);
+    QVERIFY(!editor->Viewing());
+    QCOMPARE(editor->Record().TrnEmpid, 1);
+    QCOMPARE(editor->Record().TrnEmpdept, QStringLiteral("销售部"));
+    RTrainCourse course;
+    course.CourseId = 1;
+    course.CourseName = QStringLiteral("Excel");
+    editor->TakeCourse(course);
+    editor->OkBtn1->click();
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("\r\n数据已成功保存.\t\t"));
+    QCOMPARE(
+        count(QStringLiteral("select count(*) from Trains where TrnEmpid=1 and TrnCourseId=1")), 1);
+
+    // The list opens for the current employee's code.
+    w->TrainListAction1->trigger();
+    auto *list = w->findChild<TTrainListFrm *>();
+    QVERIFY(list);
+    QCOMPARE(list->Grid1->RowCount(), 1);
 }
 
 void tst_MainWindow::quittingAsksAboutUnsavedEditsEverywhere()
