@@ -1,12 +1,13 @@
 // What the event modules cost on a generated company: listing every post
-// move and vacation through their sets against a plain fill of the same
-// statement, a name search, storing post moves (each with its latest-move
-// check and empjoin update in one transaction) and stepping record by record
-// through the class operations. See README.md.
+// move, vacation and training record through their sets against a plain
+// fill of the same statement, a name search, storing post moves (each with
+// its latest-move check and empjoin update in one transaction) and stepping
+// record by record through the class operations. See README.md.
 #include "BenchSupport.h"
 #include "Error.h"
 #include "PostmoveSet.h"
 #include "RecordSet.h"
+#include "TrainSet.h"
 #include "VacationSet.h"
 
 #include <QCoreApplication>
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
 
         listAll("postmove", PostmoveModule(), repeat);
         listAll("vacation", VacationModule(), repeat);
+        listAll("train", TrainModule(), repeat);
 
         // Stores of new moves spread over the employees, each the latest.
         TDataSet ids;

@@ -124,6 +124,7 @@ private slots:
 
     void criteriaSelectAsTyped_data();
     void criteriaSelectAsTyped();
+    void theFindPanelReadsBoundsUnderAnyLocale();
     void cataloguesStoreWithoutAnEmployee();
     void aCourseInUseIsKept();
     void anOrganisationWithCoursesIsDeletedOnlyWhenConfirmed();
@@ -255,6 +256,31 @@ void tst_Training::criteriaSelectAsTyped()
     else
         listed = listedWith(TrainModule(), criterion, value);
     QCOMPARE(listed, ids);
+}
+
+void tst_Training::theFindPanelReadsBoundsUnderAnyLocale()
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TTrainCourseListFrm courses;
+    auto *fund = qobject_cast<QLineEdit *>(courses.FindControl(QStringLiteral("CourseFund1")));
+    auto *hours = qobject_cast<QLineEdit *>(courses.FindControl(QStringLiteral("CourseHours2")));
+    QVERIFY(fund && hours);
+    fund->setText(QStringLiteral("300.5"));
+    courses.Button1->click();
+    QCOMPARE(idsOf(courses.ModuleSet(), QStringLiteral("CourseId")), QList<int>{1});
+    fund->clear();
+    hours->setText(QStringLiteral("8"));
+    courses.Button1->click();
+    QCOMPARE(idsOf(courses.ModuleSet(), QStringLiteral("CourseId")), QList<int>{1});
+
+    TTrainListFrm trains;
+    auto *from = qobject_cast<QLineEdit *>(trains.FindControl(QStringLiteral("TrnPoint1")));
+    QVERIFY(from);
+    from->setText(QStringLiteral("59.6"));
+    trains.Button1->click();
+    QCOMPARE(idsOf(trains.ModuleSet(), QStringLiteral("TrnId")), (QList<int>{1, 2}));
+    QLocale::setDefault(saved);
 }
 
 void tst_Training::cataloguesStoreWithoutAnEmployee()
