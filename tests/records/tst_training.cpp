@@ -1,5 +1,7 @@
 #include "DepartmentSet.h"
 #include "EmployeeSet.h"
+#include "EmployeeWhere.h"
+#include "EmponEdit.h"
 #include "Error.h"
 #include "Operator.h"
 #include "RecordFixture.h"
@@ -593,6 +595,17 @@ void tst_Training::printingOneRecordPrintsThatRecord()
 
 void tst_Training::theProfilePageAndTheListKeepToVisibleDepartments()
 {
+    {
+        REmployees zhang;
+        QVERIFY(FindEmployee(1, 0, zhang));
+        TEmponEditFrm profile;
+        profile.ShowEmployee(zhang);
+        profile.ShowPage(S("培训记录"));
+        auto *page = qobject_cast<TEmpTrainFra *>(profile.EventPage(S("培训记录")));
+        QVERIFY(page);
+        QCOMPARE(idsOf(page->ModuleSet(), QStringLiteral("TrnId")), QList<int>{1});
+    }
+
     TEmpTrainFra frame;
     QCOMPARE(frame.objectName(), QStringLiteral("EmpTrainFra"));
     REmployees zhang;
