@@ -21,7 +21,8 @@
 
 -- JoutId is the Id of the current dismissal in empjout, NULL while employed.
 -- S1-S12, F1-F3 and D1-D3 are free fields whose captions the user sets
--- (settings 101-118).
+-- (settings 101-118). RetireBase is a woman's retirement base age, 50 or 55;
+-- NULL takes settings key 141.
 CREATE TABLE employee (
     Id INTEGER NOT NULL PRIMARY KEY,
     JoutId INTEGER,
@@ -71,7 +72,8 @@ CREATE TABLE employee (
     F3 DOUBLE PRECISION,
     D1 TIMESTAMP(0),
     D2 TIMESTAMP(0),
-    D3 TIMESTAMP(0)
+    D3 TIMESTAMP(0),
+    RetireBase INTEGER
 );
 
 -- One row per employee who is or was employed, EmpId = employee.Id.
@@ -519,4 +521,4 @@ CREATE INDEX ix_certificates_ValidateTo ON certificates (ValidateTo);
 
 -- The schema version these scripts create (settings key 200); the program
 -- upgrades databases that record an older one (foundation/SchemaUpgrade.cpp).
-INSERT INTO keyvalue (KeyId, Vstr, Vint, Vfloat, Vbool) VALUES (200, '', 2, 0, 1);
+INSERT INTO keyvalue (KeyId, Vstr, Vint, Vfloat, Vbool) VALUES (200, '', 3, 0, 1);

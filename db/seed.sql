@@ -54,6 +54,10 @@ INSERT INTO keyvalue (KeyId, Vstr, Vint, Vfloat, Vbool) VALUES (118, '', 0, 0, 1
 -- 122, 123: days ahead that contract and certificate expiries are reminded.
 INSERT INTO keyvalue (KeyId, Vstr, Vint, Vfloat, Vbool) VALUES (122, '', 30, 0, 1);
 INSERT INTO keyvalue (KeyId, Vstr, Vint, Vfloat, Vbool) VALUES (123, '', 30, 0, 1);
+-- 140: months ahead that retirements are reminded; 141: the retirement base age
+-- (50 or 55) of women who have none of their own.
+INSERT INTO keyvalue (KeyId, Vstr, Vint, Vfloat, Vbool) VALUES (140, '', 6, 0, 1);
+INSERT INTO keyvalue (KeyId, Vstr, Vint, Vfloat, Vbool) VALUES (141, '', 50, 0, 1);
 -- 125-128: captions of archive number, post, political status and employment
 -- form, which users rename to their own terms.
 INSERT INTO keyvalue (KeyId, Vstr, Vint, Vfloat, Vbool) VALUES (125, '档案号', 0, 0, 1);

@@ -75,6 +75,20 @@ void widenSanctionDeptOnSqlite(TDatabase &db)
     db.Execute(QStringLiteral("create index if not exists ix_rewards_EmpId on rewards (EmpId)"));
 }
 
+// The months ahead of the retirement reminder (140) and the base age of
+// women who have none of their own (141); a row already there is kept.
+QStringList retirementSettings()
+{
+    QStringList sql;
+    for (const auto &[key, value] : {std::pair{140, 6}, std::pair{141, 50}})
+        sql << QStringLiteral("insert into keyvalue (KeyId, Vstr, Vint, Vfloat, Vbool) "
+                              "select %1, '', %2, 0, 1 where not exists "
+                              "(select KeyId from keyvalue where KeyId=%1)")
+                   .arg(key)
+                   .arg(value);
+    return sql;
+}
+
 QString stepName(const UpgradeStep &step)
 {
     return QStringLiteral("版本 %1: %2").arg(step.Version).arg(step.Description);
@@ -102,6 +116,12 @@ const QVector<UpgradeStep> &UpgradeSteps()
             {QStringLiteral("alter table rewards alter column SanctionDept type varchar(%1)")
                     .arg(SanctionDeptLength)},
             widenSanctionDeptOnSqlite},
+        {3, QStringLiteral("女职工的退休基准年龄 (员工表 RetireBase 列) 和退休提醒的设置"),
+            retirementSettings(), retirementSettings(),
+            [](TDatabase &db) {
+                if (!HasColumn(db, QStringLiteral("employee"), QStringLiteral("RetireBase")))
+                    db.Execute(QStringLiteral("alter table employee add RetireBase INTEGER"));
+            }},
     };
     return steps;
 }

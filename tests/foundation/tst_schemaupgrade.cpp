@@ -23,6 +23,7 @@ private slots:
     void failingStepLeavesTheVersionBeforeIt();
     void newerDatabaseIsRefused();
     void approvingDepartmentIsWidenedKeepingTheRows();
+    void retirementStepAddsItsColumnAndKeepsSettings();
 
 private:
     TDatabase &db() { return m_fixture->db(); }
@@ -235,6 +236,25 @@ void tst_SchemaUpgrade::approvingDepartmentIsWidenedKeepingTheRows()
                  {MakeParameter(QStringLiteral("D"), path)}),
         1);
     QVERIFY(Schema::UpgradeDatabase(db()).Done.isEmpty());
+}
+
+void tst_SchemaUpgrade::retirementStepAddsItsColumnAndKeepsSettings()
+{
+    // A version 2 database: no column, no lead time, and a women's base
+    // someone already set.
+    db().Execute(
+        QStringLiteral("update keyvalue set Vint=2 where KeyId=%1").arg(Schema::VersionKey));
+    db().Execute(QStringLiteral("alter table employee drop column RetireBase"));
+    db().Execute(QStringLiteral("delete from keyvalue where KeyId=140"));
+    db().Execute(QStringLiteral("update keyvalue set Vint=55 where KeyId=141"));
+
+    const Schema::UpgradeReport report = Schema::UpgradeDatabase(db());
+    QCOMPARE(report.Done.size(), 1);
+    QVERIFY(Schema::HasColumn(db(), QStringLiteral("employee"), QStringLiteral("RetireBase")));
+    QCOMPARE(count(QStringLiteral("select Vint from keyvalue where KeyId=140")), 6);
+    QCOMPARE(count(QStringLiteral("select Vint from keyvalue where KeyId=141")), 55);
+    QCOMPARE(count(QStringLiteral("select count(*) from keyvalue where KeyId in (140, 141)")), 2);
+    db().Execute(QStringLiteral("insert into employee (Id, Name, RetireBase) values (1, 'a', 55)"));
 }
 
 QTEST_MAIN(tst_SchemaUpgrade)
