@@ -650,6 +650,11 @@ QVariant TDataSet::ValueAt(int row, int field) const
     return storedValue(m_order[row], field);
 }
 
+void TDataSet::SetValueAt(int row, int field, const QVariant &value)
+{
+    storeValue(m_order[row], field, value);
+}
+
 QString TDataSet::DisplayTextAt(int row, int field) const
 {
     return physicalDisplayText(m_order[row], field);

@@ -159,6 +159,10 @@ public:
     bool IsNullAt(int row, int field) const;
     QVariant ValueAt(int row, int field) const;
     QString DisplayTextAt(int row, int field) const;
+    // Stores a value a set works out itself after a fill (a column no
+    // select returns). It announces nothing: call it before views read the
+    // rows, as right after a fill.
+    void SetValueAt(int row, int field, const QVariant &value);
 
     // Bytes held by the cached values (for measuring, not for logic).
     qint64 MemoryBytes() const;

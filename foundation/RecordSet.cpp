@@ -40,6 +40,7 @@ int TSetBase::Open(const QString &sql, const TDBParameters &params)
             + QStringLiteral("\r\n\r\n错误提示:\r\n") + message);
         throw SilentAbort();
     }
+    Opened();
     return m_data->RecordCount();
 }
 

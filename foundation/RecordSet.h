@@ -43,6 +43,10 @@ public:
     TDatabase &database() const;
 
 protected:
+    // Runs after every successful fill, before anyone reads the rows: the
+    // place for columns a set works out itself.
+    virtual void Opened() { }
+
     std::unique_ptr<TDataSet> m_data;
     QString m_sql;
     TDBParameters m_params;

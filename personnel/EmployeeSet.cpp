@@ -7,6 +7,7 @@
 #include "Error.h"
 #include "FieldLabels.h"
 #include "Operator.h"
+#include "Retirement.h"
 #include "Schema.h"
 #include "SqlDialect.h"
 #include "TrialSet.h"
@@ -115,6 +116,18 @@ QVariant dateOf(const TField *field)
     return field->IsNull() ? QVariant() : QVariant(field->AsDateTime());
 }
 
+// Only the two base ages are stored; anything else means the company's.
+QVariant retireBaseValue(const QVariant &value)
+{
+    const int base = value.isNull() ? 0 : value.toInt();
+    return base == 50 || base == 55 ? QVariant(base) : QVariant();
+}
+
+QDate retirementDateOf(const REmployee &e, int womenDefault)
+{
+    return RetirementDateOf(e.Birthday.toDate(), e.Sex, e.RetireBase, womenDefault);
+}
+
 QVariant nullIfEmpty(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
@@ -138,6 +151,8 @@ TDBParameters employeeParameters(const REmployee &e, const QString &sql)
     for (const NumberMember &n : numberMembers)
         if (names.contains(QLatin1String(n.name), Qt::CaseInsensitive))
             params.append(MakeParameter(QLatin1String(n.name), e.*n.member));
+    if (names.contains(S("RetireBase"), Qt::CaseInsensitive))
+        params.append(MakeParameter(S("RetireBase"), retireBaseValue(e.RetireBase)));
     return params;
 }
 
@@ -225,6 +240,8 @@ TEmployeeSet::TEmployeeSet()
     add(W, "JobTitle", 20, S("职称"));
     add(W, "IdCode", 50, L.IdCode);
     add(FieldKind::Integer, "Age", -1, S("年龄"));
+    add(FieldKind::DateTime, "RetireDate", -1, S("退休日期"));
+    add(FieldKind::Integer, "RetireBase", -1, QString(), false);
     add(FieldKind::Integer, "AgeOfWork", -1, L.WorkAge);
     add(W, "Tel", 50, L.Tel);
     add(W, "School", 50, S("毕业学校"));
@@ -283,6 +300,7 @@ REmployee TEmployeeSet::ReadEmployee() const
     const TDataSet &q = *Query();
     employeeLayout().read(q, e);
     e.JoutId = q.FieldByName(S("JoutId"))->AsInteger();
+    e.RetireBase = retireBaseValue(q.FieldByName(S("RetireBase"))->Value());
     for (const NumberMember &n : numberMembers)
         e.*n.member = numberOf(q.FieldByName(QLatin1String(n.name)));
     e.EmpId = e.Id;
@@ -346,6 +364,26 @@ void TEmployeeSet::WriteRow(const REmployee &employee)
     q.FieldByName(S("AgeOfWork"))
         ->SetValue(
             joined.isValid() ? QVariant(today.year() - joined.date().year() + 1) : QVariant());
+    q.FieldByName(S("RetireBase"))->SetValue(retireBaseValue(employee.RetireBase));
+    const QDate retires = retirementDateOf(employee, WomenRetireBase());
+    q.FieldByName(S("RetireDate"))
+        ->SetValue(retires.isValid() ? QVariant(retires.startOfDay()) : QVariant());
+}
+
+void TEmployeeSet::Opened()
+{
+    TDataSet &q = *Query();
+    const int birthday = q.FieldByName(S("Birthday"))->Index();
+    const int sex = q.FieldByName(S("Sex"))->Index();
+    const int base = q.FieldByName(S("RetireBase"))->Index();
+    const int retireDate = q.FieldByName(S("RetireDate"))->Index();
+    const int womenDefault = WomenRetireBase();
+    for (int row = 0; row < q.RecordCount(); ++row) {
+        const QDate retires = RetirementDateOf(q.ValueAt(row, birthday).toDate(),
+            q.ValueAt(row, sex).toString(), q.ValueAt(row, base), womenDefault);
+        if (retires.isValid())
+            q.SetValueAt(row, retireDate, retires.startOfDay());
+    }
 }
 
 bool TEmployeeSet::SaveAndSync(REmployee &employee)
@@ -552,19 +590,20 @@ bool TEmployeeSet::SaveEmployeeRecord(REmployee &employee)
             "Religion=:Religion,School=:School,GraduateDate=:GraduateDate,Specialty=:Specialty,"
             "Biography=:Biography,SocialRelation=:SocialRelation,Rewards=:Rewards,Techtitles=:"
             "Techtitles,"
-            "Training=:Training where Id=:Id");
+            "Training=:Training,RetireBase=:RetireBase where Id=:Id");
     static const QString insertSql = S(
         "insert into Employee(JoutId, "
         "Name,NickName,Sex,IsMry,Folk,Diploma,Degree,Party,JobTitle,Native,BirthPlace,"
         "IdCode,Birthday,Tel, Hukou, Address, Milivice, Stature, Bloodtype, Religion, "
         "School,GraduateDate,Specialty,"
         "Biography,SocialRelation,Rewards,Techtitles,Training,F1, F2, F3, D1, D2, "
-        "D3,Id)values(null, :Name,"
+        "D3,RetireBase,Id)values(null, :Name,"
         ":NickName,:Sex,:IsMry,:Folk,:Diploma,:Degree,:Party,:JobTitle,:Native,:BirthPlace,:IdCode,"
         ":Birthday,:Tel,"
         ":Hukou,:Address,:Milivice,:Stature,:Bloodtype,:Religion,:School,:GraduateDate,:Specialty,:"
         "Biography,"
-        ":SocialRelation,:Rewards,:Techtitles,:Training,null, null, null, null, null, null, :Id)");
+        ":SocialRelation,:Rewards,:Techtitles,:Training,null, null, null, null, null, null, "
+        ":RetireBase,:Id)");
     trimChoices(employee);
     const bool inserting = employee.Id <= 0;
     REmployee e = employee;

@@ -48,6 +48,8 @@ struct REmployee
     QString S1, S2, S3, S4, S5, S6, S7, S8, S9, S10, S11, S12;
     QVariant F1, F2, F3;
     QVariant D1, D2, D3;
+    // A woman's retirement base age, 50 or 55; NULL takes the company's.
+    QVariant RetireBase;
 
     // The joining part.
     int EmpId = 0;
@@ -178,9 +180,9 @@ struct REmployees
 
 // The list of employees: the rows of the employee query (BuildEmployeeQuery
 // fills it) with their joining, dismissal and probation columns, two ages
-// worked out from the local clock, and the operations that write an employee
-// back. Every write goes to the database first; the cached row follows only
-// after it succeeded, so the list never shows what was not stored.
+// worked out from the local clock, the statutory retirement date, and the operations that write an
+// employee back. Every write goes to the database first; the cached row follows only after it
+// succeeded, so the list never shows what was not stored.
 class TEmployeeSet : public TQuerySet
 {
 public:
@@ -241,6 +243,10 @@ public:
 
     // The fields of the current row, for callers that know them by name.
     TField *IdField() const { return FieldByName(QStringLiteral("Id")); }
+
+protected:
+    // Works out every row's retirement date.
+    void Opened() override;
 
 private:
     bool readAt(int id, int step, REmployees &result);

@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "KeyValue2.h"
 #include "Operator.h"
+#include "Retirement.h"
 #include "WhereBuilder.h"
 #include "qmProj.h"
 
@@ -103,6 +104,36 @@ int settingsInt(int key)
     return settings.GetInt(key);
 }
 
+// The employees whose statutory retirement date lies in [from, to]. The
+// date grows with the birthday, so for each base age they are the
+// birthdays of one range, and the select needs no rule of its own.
+QString retiringBetween(const TDatabase &d, const QDate &from, const QDate &to)
+{
+    const int womenDefault = WomenRetireBase();
+    const QString women = S("trim(e.Sex)='女'");
+    // The base women take: their own when it is one of the two, else the
+    // company's.
+    const QString ownBase = S("e.RetireBase");
+    const QString takesDefault = QStringLiteral("(%1 is null or %1 not in (50, 55))").arg(ownBase);
+    const auto baseIs = [&](int age) {
+        const QString own = QStringLiteral("%1=%2").arg(ownBase).arg(age);
+        return age == womenDefault ? QStringLiteral("(%1 or %2)").arg(own, takesDefault) : own;
+    };
+    QStringList parts;
+    const auto add = [&](TRetireBase base, const QString &who) {
+        const TBirthdayRange range = BirthdaysRetiringBetween(base, from, to);
+        if (range.IsEmpty())
+            return;
+        parts << QStringLiteral("(%1 and e.Birthday>=%2 and e.Birthday<%3)")
+                     .arg(who, d.DateLiteral(range.First.startOfDay()),
+                         d.DateLiteral(range.Last.addDays(1).startOfDay()));
+    };
+    add(TRetireBase::Man60, S("trim(e.Sex)='男'"));
+    add(TRetireBase::Woman50, women + S(" and ") + baseIs(50));
+    add(TRetireBase::Woman55, women + S(" and ") + baseIs(55));
+    return parts.isEmpty() ? S(" and 1=0") : S(" and (") + parts.join(S(" or ")) + S(")");
+}
+
 void addKeyword(TWhereBuilder &b, const QString &keyword)
 {
     const QString anywhere
@@ -120,6 +151,18 @@ void addKeyword(TWhereBuilder &b, const QString &keyword)
 }
 
 } // namespace
+
+int WomenRetireBase()
+{
+    const int base = settingsInt(WomenRetireBaseKey);
+    return base == 50 || base == 55 ? base : DefaultWomenRetireBase;
+}
+
+int RetireReminderMonths()
+{
+    const int months = settingsInt(RetireReminderMonthsKey);
+    return months > 0 ? months : DefaultRetireReminderMonths;
+}
 
 TEmployeeWhere::TEmployeeWhere()
 {
@@ -185,6 +228,7 @@ TEmployeeWhere::TEmployeeWhere()
     ContractHintFld = boolean("ContractHint", false);
     CertHintFld = boolean("CertHint", false);
     TryMonthFld = integer("TryMonth", false);
+    RetireMonthsFld = integer("RetireMonths", false);
     EmpIdsFld = AddFieldDef(FieldKind::Memo, QStringLiteral("EmpIds"), 0, false);
     CreateCriteria();
 }
@@ -312,6 +356,12 @@ TEmployeeQuery BuildEmployeeQuery(TEmployeeWhere &w)
                           settingsInt(CertificateReminderDaysKey), today)));
     }
 
+    if (positive(w.RetireMonthsFld)) {
+        // "Today" is the server's, as for the dismissal states above.
+        const QDate today = TheDatabase->ServerNow().date();
+        b.raw(retiringBetween(d, today, today.addMonths(w.RetireMonthsFld->AsInteger())));
+    }
+
     c.equals("d.DisType", w.DisTypeFld);
     c.dateFrom("d.DisDate", w.DisDate1Fld);
     c.dateTo("d.DisDate", w.DisDate2Fld);
@@ -326,7 +376,7 @@ TEmployeeQuery BuildEmployeeQuery(TEmployeeWhere &w)
     query.sql = QStringLiteral("select e.*, j.*, a.Name as DutyDeptName, d.Disdate, d.Distype, "
                                "d.Disman, d.Dismarks, "
                                "t.*, t.EmpId as TryId, (%1-year(e.Birthday)) as Age, "
-                               "(%2-year(j.JoinDate)) as AgeOfWork")
+                               "(%2-year(j.JoinDate)) as AgeOfWork, null as RetireDate")
                     .arg(year)
                     .arg(year + 1)
         + QLatin1String(employeeFrom) + where + S(" order by e.Id");

@@ -15,6 +15,12 @@ constexpr int CertificateReminderDaysKey = 123;
 class TEmployeeSet;
 struct REmployees;
 
+// The settings of the retirement dates (Retirement.h), with their defaults
+// where a database holds none: women's base age, 50 or 55, and the months
+// ahead the retirement reminder looks, at least 1.
+int WomenRetireBase();
+int RetireReminderMonths();
+
 // The criteria of one employee list: a single in-memory row whose fields are
 // the criteria, NULL or empty when not set. Integers count when above 0,
 // texts when not blank, dates and the two status switches when not NULL;
@@ -80,6 +86,10 @@ public:
     TField *ContractHintFld;
     TField *CertHintFld;
     TField *TryMonthFld;
+    // Retiring within this many months (hidden, the main window's reminder):
+    // the statutory retirement date lies from today up to today plus the
+    // months.
+    TField *RetireMonthsFld;
     // Only these employees: their ids, separated by commas (hidden; a list
     // traced back from a count, where no typed criterion selects exactly
     // the people counted). "0" matches nobody.
