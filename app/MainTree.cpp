@@ -32,6 +32,8 @@ void RWhere::ApplyTo(TEmployeeWhere &where, int month) const
         where.ContractHintFld->SetValue(true);
     if (CertHint)
         where.CertHintFld->SetValue(true);
+    if (RetireSoon)
+        where.RetireMonthsFld->SetValue(RetireReminderMonths());
 }
 
 const std::array<TGroupInfo, GroupCount> &Groups()
@@ -119,6 +121,11 @@ RWhere ReminderWhere(TReminder reminder)
     case TReminder::Certificate:
         where.CertHint = true;
         break;
+    case TReminder::Retirement:
+        // Those who have left retire no more.
+        where.Employed = true;
+        where.RetireSoon = true;
+        break;
     }
     return where;
 }
@@ -136,6 +143,8 @@ QString ReminderCaption(TReminder reminder, int count, int days)
         return QStringLiteral("%1日内到期合同 %2 份").arg(days).arg(count);
     case TReminder::Certificate:
         return QStringLiteral("%1日内到期证照 %2 人").arg(days).arg(count);
+    case TReminder::Retirement:
+        return QStringLiteral("%1个月内退休 %2 人").arg(days).arg(count);
     }
     return QString();
 }
@@ -148,6 +157,8 @@ int reminderDays(TReminder reminder)
         return TheSettings->GetInt(ContractReminderDaysKey);
     if (reminder == TReminder::Certificate)
         return TheSettings->GetInt(CertificateReminderDaysKey);
+    if (reminder == TReminder::Retirement)
+        return RetireReminderMonths();
     return 0;
 }
 
@@ -227,7 +238,7 @@ void Tmain1Frm::addReminderNodes()
         ShowWhere(value.value<RWhere>());
     };
     static const char *const names[ReminderCount]
-        = {"本月离职", "本月试用到期", "本月生日", "到期合同", "到期证照"};
+        = {"本月离职", "本月试用到期", "本月生日", "到期合同", "到期证照", "退休"};
     const QIcon icon = standardIcon(QStyle::SP_FileDialogInfoView);
     for (int i = 0; i < ReminderCount; ++i) {
         // The counts belong to the operator, so they come with the login.

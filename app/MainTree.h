@@ -20,6 +20,8 @@ struct RWhere
     bool BirthdayThisMonth = false;
     bool ContractHint = false;
     bool CertHint = false;
+    // Retiring within the months of the retirement reminder's setting.
+    bool RetireSoon = false;
 
     // Resets where and sets the criteria of this record, with month as the
     // current month.
@@ -54,12 +56,20 @@ QString GroupCaption(TGroup group);
 // The criterion a value of the group sets.
 TField *GroupCriterion(TEmployeeWhere &where, TGroup group);
 
-// The five reminders, in the order their nodes are added.
-enum class TReminder { DismissedThisMonth, ProbationEnds, Birthday, Contract, Certificate };
-constexpr int ReminderCount = 5;
+// The reminders, in the order their nodes are added.
+enum class TReminder {
+    DismissedThisMonth,
+    ProbationEnds,
+    Birthday,
+    Contract,
+    Certificate,
+    Retirement
+};
+constexpr int ReminderCount = 6;
 RWhere ReminderWhere(TReminder reminder);
 // The node caption for count; days is the reminder window of the contract
-// and certificate reminders (settings keys 122 and 123).
+// and certificate reminders (settings keys 122 and 123) in days, of the
+// retirement reminder in months.
 QString ReminderCaption(TReminder reminder, int count, int days);
 // The reminder's count for the logged-in operator, who sees only the
 // departments it may see: employees, or contracts for the contract reminder.

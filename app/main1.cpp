@@ -739,9 +739,12 @@ void Tmain1Frm::DeptAction1Execute()
 
 void Tmain1Frm::OptionEditAction1Execute()
 {
-    // The reminder days may have changed; labels and lists announce themselves.
-    if (TOptionEditorFrm::EditOptions(OptionPages::All, this))
+    // The reminder days may have changed, and with women's retirement base
+    // the listed retirement dates; labels and lists announce themselves.
+    if (TOptionEditorFrm::EditOptions(OptionPages::All, this)) {
         RefreshReminders();
+        RefreshAction1Execute();
+    }
 }
 
 void Tmain1Frm::PasswordAction1Execute()

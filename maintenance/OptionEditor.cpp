@@ -7,6 +7,7 @@
 #include "Operator.h"
 #include "PickList.h"
 #include "Pub.h"
+#include "RetirementOptionU.h"
 #include "TestOptionU.h"
 #include "Utils.h"
 
@@ -70,6 +71,8 @@ void TOptionEditorFrm::AddPages(int flags)
         AddPage(QStringLiteral("证照选项"), new TCertificateOptionFra);
     if (flags & OptionPages::Test)
         AddPage(QStringLiteral("考核选项"), new TTestOptionFra);
+    if (flags & OptionPages::Retirement)
+        AddPage(QStringLiteral("退休选项"), new TRetirementOptionFra);
 }
 
 int TOptionEditorFrm::PageCount() const

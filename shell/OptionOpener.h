@@ -4,7 +4,7 @@
 
 // The pages of the option editor, as the flags EditOptions takes; the editor
 // shows the pages of the set bits in the order 下拉选项, 标签定义, 合同选项,
-// 证照选项, 考核选项.
+// 证照选项, 考核选项, 退休选项.
 namespace OptionPages {
 enum : int {
     Contract = 1,
@@ -12,7 +12,8 @@ enum : int {
     Certificate = 4,
     PickItems = 8,
     Labels = 16,
-    All = 31,
+    Retirement = 32,
+    All = 63,
 };
 } // namespace OptionPages
 

@@ -22,6 +22,7 @@
 #include "PickListCombo.h"
 #include "PostmoveList.h"
 #include "Reporter.h"
+#include "Retirement.h"
 #include "RewardEdit.h"
 #include "SchemaUpgrade.h"
 #include "Sort.h"
@@ -81,6 +82,7 @@ private slots:
     void remindersCountAgainWhenContractsOrCertificatesChange();
     void upgradeByHandReportsWhatItDid();
     void theOtherRemindersCountTheirEmployees();
+    void retirementReminderCountsThoseOnDuty();
 
     void choosingANodeListsItsEmployees_data();
     void choosingANodeListsItsEmployees();
@@ -397,7 +399,7 @@ void tst_MainWindow::treeShowsTheGroupsSwitchedOn()
         top << w->TreeView1->topLevelItem(i)->text(0).section(QLatin1Char(' '), 0, 0);
     QCOMPARE(top,
         (QStringList{"在职人员", "离职人员", "试用人员", "本月离职", "本月试用到期", "本月生日",
-            "30日内到期合同", "30日内到期证照"}));
+            "30日内到期合同", "30日内到期证照", "6个月内退休"}));
     QCOMPARE(childCaptions(w->StatusNode(0)), groups);
     QVERIFY(childCaptions(w->StatusNode(1)).isEmpty());
     for (const TGroupInfo &info : Groups())
@@ -616,6 +618,44 @@ void tst_MainWindow::theOtherRemindersCountTheirEmployees()
     QCOMPARE(listed(*w), QStringList{"张三"});
     w->TreeView1->ChooseNode(w->ReminderNode(TReminder::DismissedThisMonth));
     QCOMPARE(listed(*w).size(), dismissedThisMonth);
+}
+
+void tst_MainWindow::retirementReminderCountsThoseOnDuty()
+{
+    addStaff();
+    TOperatorSet().AddOperator(
+        QStringLiteral("li"), QStringLiteral("pw"), QStringLiteral(",10,"), {}, {}, {});
+    exec(QStringLiteral("update operator set XRights=:X where LoginId='li'"),
+        {MakeParameter(QStringLiteral("X"), QStringLiteral("EmpViewAllDept=0\r\nEmpViewDept=01"))});
+    const TBirthdayRange soon
+        = BirthdaysRetiringBetween(TRetireBase::Man60, today(), today().addMonths(6));
+    // Retiring within six months: 张三 (01), 王五 (02), 孙八 (01, leaves
+    // tomorrow) and 赵六, who has left. 李四 retires a day too late.
+    for (int id : {1, 3, 4})
+        setBirthday(id, soon.First);
+    setBirthday(6, soon.Last);
+    setBirthday(2, soon.Last.addDays(1));
+
+    auto w = window();
+    QCOMPARE(w->ReminderNode(TReminder::Retirement)->text(0), QStringLiteral("6个月内退休 3 人"));
+    w->TreeView1->ChooseNode(w->ReminderNode(TReminder::Retirement));
+    QCOMPARE(listed(*w), (QStringList{"孙八", "张三", "王五"}));
+
+    // A longer lead time takes in 李四 once the options are saved.
+    SetModalRunner([](QDialog &dialog) {
+        auto *editor = qobject_cast<TOptionEditorFrm *>(&dialog);
+        if (!editor)
+            return int(QDialog::Rejected);
+        editor->findChild<QSpinBox *>(QStringLiteral("edtMonths1"))->setValue(7);
+        editor->Button1->click();
+        return dialog.result();
+    });
+    w->OptionEditAction1->trigger();
+    SetModalRunner(nullptr);
+    QCOMPARE(w->ReminderNode(TReminder::Retirement)->text(0), QStringLiteral("7个月内退休 4 人"));
+
+    loginAs(*w, QStringLiteral("li"), QStringLiteral("pw"));
+    QCOMPARE(w->ReminderNode(TReminder::Retirement)->text(0), QStringLiteral("7个月内退休 3 人"));
 }
 
 // ---------------------------------------------------------------- the list
@@ -1085,7 +1125,8 @@ void tst_MainWindow::optionEditorAndTipsOpenFromTheMenus()
     });
     QVERIFY(w->OptionEditAction1->isEnabled());
     w->OptionEditAction1->trigger();
-    QCOMPARE(tabs, (QStringList{"下拉选项", "标签定义", "合同选项", "证照选项", "考核选项"}));
+    QCOMPARE(tabs,
+        (QStringList{"下拉选项", "标签定义", "合同选项", "证照选项", "考核选项", "退休选项"}));
     // The window took the saved list and label at once.
     QCOMPARE(childCaptions(node(*w, {"在职人员", "职务"})), (QStringList{"经理", "文员"}));
     TqmGridcx *grid = w->Grid();

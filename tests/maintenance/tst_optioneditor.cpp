@@ -9,6 +9,7 @@
 #include "PickList.h"
 #include "PostmoveList.h"
 #include "Pub.h"
+#include "RetirementOptionU.h"
 #include "TestOptionU.h"
 #include "TestSupport.h"
 #include "qmDBGrids.h"
@@ -112,6 +113,7 @@ private slots:
     void assessmentListsAreEditedAsCopies();
     void reminderDaysAreStored_data();
     void reminderDaysAreStored();
+    void retirementOptionsAreStored();
     void failingPageIsNamedAndEverythingStays();
     void closingWithChangesAsks_data();
     void closingWithChangesAsks();
@@ -168,9 +170,10 @@ void tst_OptionEditor::flagsChooseThePages_data()
 {
     QTest::addColumn<int>("flags");
     QTest::addColumn<QStringList>("tabs");
-    QTest::newRow("main window") << 31
-                                 << QStringList{
-                                        "下拉选项", "标签定义", "合同选项", "证照选项", "考核选项"};
+    QTest::newRow("main window") << 63
+                                 << QStringList{"下拉选项", "标签定义", "合同选项", "证照选项",
+                                        "考核选项", "退休选项"};
+    QTest::newRow("retirement") << 32 << QStringList{"退休选项"};
     QTest::newRow("profile") << 24 << QStringList{"下拉选项", "标签定义"};
     QTest::newRow("contracts") << 1 << QStringList{"合同选项"};
     QTest::newRow("certificates") << 4 << QStringList{"证照选项"};
@@ -373,6 +376,36 @@ void tst_OptionEditor::reminderDaysAreStored()
     QCOMPARE(shown, 45);
     QCOMPARE(storedInt(key), 100);
     QCOMPARE(TheSettings->GetInt(key), 100);
+}
+
+void tst_OptionEditor::retirementOptionsAreStored()
+{
+    // A database that holds neither setting shows the defaults.
+    TheSettings->SetInt(140, 0);
+    TheSettings->SetInt(141, 0);
+    int months = -1;
+    int base = -1;
+    runEditor(OptionPages::Retirement, [&](TOptionEditorFrm &editor) {
+        auto *page = editor.findChild<TRetirementOptionFra *>();
+        months = page->edtMonths1->value();
+        base = page->cbWomenBase1->currentData().toInt();
+        page->edtMonths1->setValue(99);
+        page->cbWomenBase1->setCurrentIndex(page->cbWomenBase1->findData(55));
+        editor.Button1->click();
+    });
+    QCOMPARE(months, 6);
+    QCOMPARE(base, 50);
+    QCOMPARE(storedInt(140), 60);
+    QCOMPARE(storedInt(141), 55);
+
+    runEditor(OptionPages::Retirement, [&](TOptionEditorFrm &editor) {
+        auto *page = editor.findChild<TRetirementOptionFra *>();
+        months = page->edtMonths1->value();
+        base = page->cbWomenBase1->currentData().toInt();
+        editor.Button2->click();
+    });
+    QCOMPARE(months, 60);
+    QCOMPARE(base, 55);
 }
 
 void tst_OptionEditor::failingPageIsNamedAndEverythingStays()
