@@ -2,8 +2,11 @@
 #include "EmployeeWhere.h"
 #include "Operator.h"
 #include "Retirement.h"
+#include "RetirementFra.h"
 #include "TestSupport.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QtTest>
 
 using Ids = QList<int>;
@@ -77,6 +80,7 @@ private slots:
     void listShowsEachEmployeesDate();
     void womanSwitchedBetweenBases();
     void reminderSelectsThoseRetiringWithinTheMonths();
+    void frameShowsTheDateAndOffersWomenTheirBase();
 
 private:
     std::unique_ptr<EngineFixture> m_fixture;
@@ -211,6 +215,42 @@ void tst_RetirementList::reminderSelectsThoseRetiringWithinTheMonths()
     TheOperatorRight.EmpRight = rights;
     BuildEmployeeQuery(set, where);
     QCOMPARE(idsOf(set), (Ids{1, 2, 3, 4, 5}));
+}
+
+void tst_RetirementList::frameShowsTheDateAndOffersWomenTheirBase()
+{
+    setWomenBase(50);
+    TRetirementFra frame;
+    frame.SetToday(QDate(2026, 12, 13));
+    QSignalSpy changed(&frame, &TRetirementFra::baseChanged);
+    const auto shown = [&frame] {
+        return QStringList{frame.lblRetireDate1->text(), frame.lblTimeLeft1->text()};
+    };
+
+    frame.ShowFor(QDateTime(QDate(1975, 1, 31), QTime(8, 0)), S("女"));
+    frame.SetBase(QVariant());
+    QCOMPARE(shown(), (QStringList{"2025-02-28", "已退休"}));
+    QVERIFY(frame.cbRetireBase1->isVisibleTo(&frame));
+    QVERIFY(frame.cbRetireBase1->currentText().contains(S("50")));
+    QCOMPARE(changed.count(), 0);
+
+    // The user's choice changes the date at once and is what the host saves.
+    frame.cbRetireBase1->setCurrentIndex(frame.cbRetireBase1->findData(55));
+    QCOMPARE(shown(), (QStringList{"2031-05-31", "4年5个月"}));
+    QCOMPARE(frame.Base(), QVariant(55));
+    QCOMPARE(changed.count(), 1);
+
+    // A man has no choice to make; what was chosen stays for the save.
+    frame.ShowFor(QDate(1970, 6, 1), S("男"));
+    QCOMPARE(shown(), (QStringList{"2031-11-01", "4年10个月"}));
+    QVERIFY(!frame.cbRetireBase1->isVisibleTo(&frame));
+    QCOMPARE(frame.Base(), QVariant(55));
+
+    frame.ShowFor(QVariant(), S("男"));
+    QVERIFY(!frame.RetirementDate().isValid());
+    QCOMPARE(frame.lblTimeLeft1->text(), QString());
+    frame.ShowFor(QDate(1970, 6, 1), QString());
+    QVERIFY(!frame.RetirementDate().isValid());
 }
 
 QTEST_MAIN(tst_RetirementList)

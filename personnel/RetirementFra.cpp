@@ -1,0 +1,88 @@
+#include "RetirementFra.h"
+
+#include "EmployeeWhere.h"
+#include "Retirement.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+
+TRetirementFra::TRetirementFra(QWidget *parent)
+    : QFrame(parent)
+    , lblRetireDate1(new QLabel(this))
+    , lblTimeLeft1(new QLabel(this))
+    , lblRetireBase1(new QLabel(QStringLiteral("退休基准"), this))
+    , cbRetireBase1(new QComboBox(this))
+    , m_womenDefault(WomenRetireBase())
+{
+    setObjectName(QStringLiteral("RetirementFra"));
+    lblRetireDate1->setObjectName(QStringLiteral("lblRetireDate1"));
+    lblTimeLeft1->setObjectName(QStringLiteral("lblTimeLeft1"));
+    lblRetireBase1->setObjectName(QStringLiteral("lblRetireBase1"));
+    cbRetireBase1->setObjectName(QStringLiteral("cbRetireBase1"));
+    lblRetireDate1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblRetireBase1->setBuddy(cbRetireBase1);
+
+    // The company's base is read when the frame is made; the option page
+    // that changes it closes no profile, and a saved NULL follows it anyway.
+    cbRetireBase1->addItem(QStringLiteral("按公司设置 (%1 岁)").arg(WomenRetireBase()), QVariant());
+    cbRetireBase1->addItem(QStringLiteral("50 岁 (工人)"), 50);
+    cbRetireBase1->addItem(QStringLiteral("55 岁 (干部)"), 55);
+
+    auto *form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->addRow(QStringLiteral("法定退休日期"), lblRetireDate1);
+    form->addRow(QStringLiteral("距离退休"), lblTimeLeft1);
+    form->addRow(lblRetireBase1, cbRetireBase1);
+
+    connect(cbRetireBase1, &QComboBox::currentIndexChanged, this, [this] {
+        refresh();
+        emit baseChanged();
+    });
+    refresh();
+}
+
+void TRetirementFra::ShowFor(const QVariant &birthday, const QString &sex)
+{
+    m_birthday = birthday;
+    m_sex = sex;
+    refresh();
+}
+
+void TRetirementFra::SetBase(const QVariant &base)
+{
+    const int value = base.isNull() ? 0 : base.toInt();
+    const QSignalBlocker quiet(cbRetireBase1);
+    cbRetireBase1->setCurrentIndex(value == 50 ? 1 : value == 55 ? 2 : 0);
+    refresh();
+}
+
+QVariant TRetirementFra::Base() const
+{
+    return cbRetireBase1->currentData();
+}
+
+void TRetirementFra::SetToday(const QDate &today)
+{
+    m_today = today;
+    refresh();
+}
+
+void TRetirementFra::refresh()
+{
+    // The base matters only to women; for anyone else it stays as stored.
+    const bool woman = m_sex.trimmed() == QStringLiteral("女");
+    lblRetireBase1->setVisible(woman);
+    cbRetireBase1->setVisible(woman);
+    const QDate birthday = m_birthday.isNull() ? QDate() : m_birthday.toDateTime().date();
+    m_date = RetirementDateOf(birthday, m_sex, Base(), m_womenDefault);
+    if (!m_date.isValid()) {
+        lblRetireDate1->setText(birthday.isValid() ? QStringLiteral("(请先填写性别)")
+                                                   : QStringLiteral("(请先填写出生日期)"));
+        lblTimeLeft1->clear();
+        return;
+    }
+    lblRetireDate1->setText(m_date.toString(QStringLiteral("yyyy-MM-dd")));
+    lblTimeLeft1->setText(
+        RetirementTimeLeft(m_date, m_today.isValid() ? m_today : QDate::currentDate()));
+}
