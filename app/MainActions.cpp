@@ -48,6 +48,8 @@ const std::vector<TMainActionSpec> &MainActionTable()
         {&T::TrainAction1, "TrainAction1", "培训", -1, R::RowCurrent, &T::TrainAction1Execute,
             nullptr},
         {&T::CountAction1, "CountAction1", "统计", -1, R::Always, &T::CountAction1Execute, nullptr},
+        {&T::OrgChartAction1, "OrgChartAction1", "组织结构图", -1, R::Always,
+            &T::OrgChartAction1Execute, nullptr},
         {&T::OptionAction1, "OptionAction1", "选项", -1, R::Always, &T::OptionAction1Execute,
             nullptr},
         {&T::SortAction1, "SortAction1", "排序", -1, R::Always, &T::SortAction1Execute, nullptr},
@@ -374,7 +376,7 @@ void Tmain1Frm::createMenus()
     QueryMenu1->addAction(ZpjobListAction1);
 
     CountMenu1 = menu("统计(&J)", "CountMenu1");
-    CountMenu1->addAction(CountAction1);
+    CountMenu1->addActions({CountAction1, OrgChartAction1});
 
     ToolsMenu1 = menu("工具(&T)", "ToolsMenu1");
     ToolsMenu1->addActions({NotepadAction1, CalcAction1});

@@ -20,6 +20,7 @@
 #include "Operator.h"
 #include "OperatorList.h"
 #include "OptionEditor.h"
+#include "OrgChartFrm.h"
 #include "OwnedWindows.h"
 #include "PasswordChanger.h"
 #include "PostmoveEditor.h"
@@ -128,6 +129,9 @@ Tmain1Frm::Tmain1Frm(QWidget *parent)
     RebuildGroups();
     m_statusNodes[0]->setExpanded(true);
     addReminderNodes();
+    // The organisation chart lists a department's people here.
+    SetDepartmentLister(
+        [this](const QString &code, const QString &caption) { ShowDepartment(code, caption); });
 
     TDataSet *rows = m_set->Query();
     connect(rows, &TDataSet::dataReset, this, &Tmain1Frm::UpdateActions);
@@ -180,6 +184,7 @@ Tmain1Frm::~Tmain1Frm()
     // the tree chooses no node on its way out.
     TreeView1->blockSignals(true);
     delete takeCentralWidget();
+    SetDepartmentLister(nullptr);
 }
 
 QString DefaultListLayout(const TDataSet &set, const QFontMetrics &metrics)
@@ -317,6 +322,20 @@ void Tmain1Frm::ShowEmployees(const QString &caption, const QVector<int> &employ
     BuildEmployeeQuery(*m_set, *m_where);
     TreeView1->ClearChoice();
     lblNode1->setText(caption);
+}
+
+void Tmain1Frm::ShowDepartment(const QString &code, const QString &caption)
+{
+    m_where->Reset();
+    m_where->DisyesFld->SetValue(false);
+    if (!code.isEmpty())
+        m_where->DeptIdFld->SetValue(code);
+    BuildEmployeeQuery(*m_set, *m_where);
+    TreeView1->ClearChoice();
+    lblNode1->setText(caption);
+    if (isMinimized())
+        showNormal();
+    raise();
 }
 
 void Tmain1Frm::Button1Click()
@@ -655,6 +674,11 @@ void Tmain1Frm::PrintAction1Execute()
     // The roster prints the list as it stands, with the criteria that made it.
     const std::unique_ptr<TDataSet> criteria = m_where->Snapshot();
     PrintReports({m_set->Query(), criteria.get()}, 1);
+}
+
+void Tmain1Frm::OrgChartAction1Execute()
+{
+    ShowOrgChart(this);
 }
 
 void Tmain1Frm::CountAction1Execute()

@@ -79,6 +79,10 @@ public:
     // Lists exactly these employees (a count traced back to its people),
     // with caption in place of the tree's choice.
     void ShowEmployees(const QString &caption, const QVector<int> &employeeIds);
+    // The on-duty employees of the department code and every department
+    // below it (all on duty for an empty code), with caption in place of the
+    // tree's choice; what a click in the organisation chart lists.
+    void ShowDepartment(const QString &code, const QString &caption);
     // Quick search with the keyword in Edit1.
     void Button1Click();
     // The advanced search dialog.
@@ -180,6 +184,7 @@ public:
     QAction *TestAction1;
     QAction *TrainAction1;
     QAction *CountAction1;
+    QAction *OrgChartAction1;
     QAction *OptionAction1;
     QAction *SortAction1;
     // "导出..." of the output menu: the list's export wizard.
@@ -243,6 +248,7 @@ public:
     void PrintAction1Execute();
     // The statistics window over the list as it stands.
     void CountAction1Execute();
+    void OrgChartAction1Execute();
     void ExitAction1Execute();
     void OptionAction1Execute();
     void SortAction1Execute();

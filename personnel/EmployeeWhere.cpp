@@ -390,6 +390,19 @@ int BuildEmployeeQuery(TEmployeeSet &set, TEmployeeWhere &where)
     return set.Open(query.sql, query.params);
 }
 
+QHash<QString, int> CountByDepartment(TEmployeeWhere &where)
+{
+    const TEmployeeQuery query = BuildEmployeeQuery(where);
+    TDataSet counts;
+    TheDatabase->Fill(counts,
+        S("select q.DutyDeptId, count(*) from (") + query.sql + S(") q group by q.DutyDeptId"),
+        query.params);
+    QHash<QString, int> result;
+    for (int row = 0; row < counts.RecordCount(); ++row)
+        result[counts.DisplayTextAt(row, 0).trimmed()] += counts.ValueAt(row, 1).toInt();
+    return result;
+}
+
 bool FindEmployee(int id, int direction, REmployees &result)
 {
     QString condition;

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "RecordSet.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -119,6 +120,11 @@ TEmployeeQuery BuildEmployeeQuery(TEmployeeWhere &where);
 // Opens set on that statement; returns the number of rows. A failing select
 // is shown and ends the caller's action (SilentAbort), leaving the set closed.
 int BuildEmployeeQuery(TEmployeeSet &set, TEmployeeWhere &where);
+
+// How many employees where selects in each department, by the code of the
+// department they work in (DutyDeptId; "" for none), on the same rule and
+// visibility as the list.
+QHash<QString, int> CountByDepartment(TEmployeeWhere &where);
 
 // The employee id (direction 0), the next visible one by id (1) or the
 // previous one (-1), read into result; false when there is none. Only
