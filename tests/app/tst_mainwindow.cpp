@@ -20,6 +20,7 @@
 #include "OptionEditor.h"
 #include "PickList.h"
 #include "PickListCombo.h"
+#include "OrgChartFrm.h"
 #include "PostmoveList.h"
 #include "Reporter.h"
 #include "Retirement.h"
@@ -96,6 +97,7 @@ private slots:
     void actionsWithoutTheirWindowStayDisabled();
     void printOpensTheRosterTemplates();
     void countRowListsItsPeople();
+    void orgChartBoxListsTheCountedPeople();
     void deleteTakesEverythingAttached_data();
     void deleteTakesEverythingAttached();
     void refreshKeepsTheCurrentEmployee();
@@ -1507,6 +1509,32 @@ void tst_MainWindow::countRowListsItsPeople()
     // Refreshing lists the same people again.
     w->RefreshAction1->trigger();
     QCOMPARE(listed(*w).size(), 3);
+}
+
+void tst_MainWindow::orgChartBoxListsTheCountedPeople()
+{
+    addStaff();
+    auto w = window();
+    w->OrgChartAction1->trigger();
+    auto *frm = w->findChild<TOrgChartFrm *>();
+    QVERIFY(frm);
+    const TOrgChart &chart = frm->Chart();
+    // Every box lists as many people as it counts: 赵六 has left, 钱七
+    // leaves today and 孙八 tomorrow, so both still count.
+    for (int box = 0; box < chart.BoxCount(); ++box) {
+        frm->ChooseBox(box);
+        QCOMPARE(listed(*w).size(), chart.Boxes()[box].Total);
+    }
+    frm->ChooseBox(chart.IndexOf(QStringLiteral("01")));
+    QCOMPARE(listed(*w), (QStringList{"孙八", "张三", "李四"}));
+    QCOMPARE(w->lblNode1->text(), QStringLiteral("组织结构图: 总部"));
+    QCOMPARE(w->TreeView1->currentItem(), nullptr);
+    frm->ChooseBox(0);
+    QCOMPARE(listed(*w).size(), 5);
+
+    // The main window's end leaves the chart nobody to list to.
+    w.reset();
+    QVERIFY(!DepartmentLister());
 }
 
 #include "tst_mainwindow.moc"
