@@ -518,6 +518,8 @@ CREATE INDEX ix_Trains_TrnCourseId ON Trains (TrnCourseId);
 -- select date ranges of their expiry dates.
 CREATE INDEX ix_contracts_Invalidate ON contracts (Invalidate);
 CREATE INDEX ix_certificates_ValidateTo ON certificates (ValidateTo);
+-- The retirement reminder selects by ranges of birthdays.
+CREATE INDEX ix_employee_Birthday ON employee (Birthday);
 
 -- The schema version these scripts create (settings key 200); the program
 -- upgrades databases that record an older one (foundation/SchemaUpgrade.cpp).

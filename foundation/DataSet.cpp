@@ -650,9 +650,43 @@ QVariant TDataSet::ValueAt(int row, int field) const
     return storedValue(m_order[row], field);
 }
 
-void TDataSet::SetValueAt(int row, int field, const QVariant &value)
+QByteArrayView TDataSet::Utf8At(int row, int field) const
 {
-    storeValue(m_order[row], field, value);
+    const int physical = m_order[row];
+    const Column &c = *m_columns[static_cast<size_t>(field)];
+    if (!isTextKind(c.kind) || c.isNull(physical))
+        return {};
+    if (!c.replaced.empty()) {
+        const auto it = c.replaced.find(physical);
+        if (it != c.replaced.end())
+            return QByteArrayView(it->second);
+    }
+    const quint32 begin = physical == 0 ? 0 : c.ends[static_cast<size_t>(physical) - 1];
+    const quint32 end = c.ends[static_cast<size_t>(physical)];
+    return QByteArrayView(c.arena.constData() + begin, static_cast<qsizetype>(end - begin));
+}
+
+QDate TDataSet::DateAt(int row, int field) const
+{
+    const int physical = m_order[row];
+    const Column &c = *m_columns[static_cast<size_t>(field)];
+    if (c.kind != FieldKind::DateTime)
+        return storedValue(physical, field).toDate();
+    if (c.isNull(physical))
+        return QDate();
+    return QDate::fromJulianDay(c.stamps[static_cast<size_t>(physical)] / msPerDay);
+}
+
+void TDataSet::SetDateAt(int row, int field, const QDate &day)
+{
+    const int physical = m_order[row];
+    Column &c = *m_columns[static_cast<size_t>(field)];
+    if (c.kind != FieldKind::DateTime || !day.isValid()) {
+        storeValue(physical, field, day.isValid() ? QVariant(day.startOfDay()) : QVariant());
+        return;
+    }
+    c.stamps[static_cast<size_t>(physical)] = day.toJulianDay() * msPerDay;
+    c.setNullBit(physical, false);
 }
 
 QString TDataSet::DisplayTextAt(int row, int field) const

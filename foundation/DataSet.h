@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -159,10 +160,17 @@ public:
     bool IsNullAt(int row, int field) const;
     QVariant ValueAt(int row, int field) const;
     QString DisplayTextAt(int row, int field) const;
-    // Stores a value a set works out itself after a fill (a column no
-    // select returns). It announces nothing: call it before views read the
-    // rows, as right after a fill.
-    void SetValueAt(int row, int field, const QVariant &value);
+    // The stored UTF-8 bytes of a text value, without copying them; valid
+    // until the set changes. Empty for NULL and for other kinds.
+    QByteArrayView Utf8At(int row, int field) const;
+    // The day of a date-time value without making a QDateTime; invalid for
+    // NULL. Loops over whole lists read dates through this.
+    QDate DateAt(int row, int field) const;
+    // Stores a day (NULL for an invalid one) into a date-time column that a
+    // set works out itself after a fill (a column no select returns). It
+    // announces nothing: call it before views read the rows, as right after
+    // a fill.
+    void SetDateAt(int row, int field, const QDate &day);
 
     // Bytes held by the cached values (for measuring, not for logic).
     qint64 MemoryBytes() const;

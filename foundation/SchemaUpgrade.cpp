@@ -75,11 +75,13 @@ void widenSanctionDeptOnSqlite(TDatabase &db)
     db.Execute(QStringLiteral("create index if not exists ix_rewards_EmpId on rewards (EmpId)"));
 }
 
-// The months ahead of the retirement reminder (140) and the base age of
-// women who have none of their own (141); a row already there is kept.
-QStringList retirementSettings()
+// The index the retirement reminder's birthday ranges use, the months
+// ahead of the reminder (140) and the base age of women who have none of
+// their own (141); a settings row already there is kept.
+QStringList retirementStatements()
 {
-    QStringList sql;
+    QStringList sql{
+        QStringLiteral("create index if not exists ix_employee_Birthday on employee (Birthday)")};
     for (const auto &[key, value] : {std::pair{140, 6}, std::pair{141, 50}})
         sql << QStringLiteral("insert into keyvalue (KeyId, Vstr, Vint, Vfloat, Vbool) "
                               "select %1, '', %2, 0, 1 where not exists "
@@ -116,8 +118,10 @@ const QVector<UpgradeStep> &UpgradeSteps()
             {QStringLiteral("alter table rewards alter column SanctionDept type varchar(%1)")
                     .arg(SanctionDeptLength)},
             widenSanctionDeptOnSqlite},
-        {3, QStringLiteral("女职工的退休基准年龄 (员工表 RetireBase 列) 和退休提醒的设置"),
-            retirementSettings(), retirementSettings(),
+        {3,
+            QStringLiteral(
+                "女职工的退休基准年龄 (员工表 RetireBase 列), 出生日期的索引和退休提醒的设置"),
+            retirementStatements(), retirementStatements(),
             [](TDatabase &db) {
                 if (!HasColumn(db, QStringLiteral("employee"), QStringLiteral("RetireBase")))
                     db.Execute(QStringLiteral("alter table employee add RetireBase INTEGER"));

@@ -379,10 +379,13 @@ void TEmployeeSet::Opened()
     const int retireDate = q.FieldByName(S("RetireDate"))->Index();
     const int womenDefault = WomenRetireBase();
     for (int row = 0; row < q.RecordCount(); ++row) {
-        const QDate retires = RetirementDateOf(q.ValueAt(row, birthday).toDate(),
-            q.ValueAt(row, sex).toString(), q.ValueAt(row, base), womenDefault);
-        if (retires.isValid())
-            q.SetValueAt(row, retireDate, retires.startOfDay());
+        const QDate born = q.DateAt(row, birthday);
+        if (!born.isValid())
+            continue;
+        const std::optional<TRetireBase> rule
+            = RetireBaseOf(q.Utf8At(row, sex), q.ValueAt(row, base), womenDefault);
+        if (rule)
+            q.SetDateAt(row, retireDate, RetirementDate(born, *rule));
     }
 }
 

@@ -70,6 +70,17 @@ QDate RetirementDate(const QDate &birthday, TRetireBase base)
     return first.addDays(std::min(birthday.day(), first.daysInMonth()) - 1);
 }
 
+namespace {
+
+TRetireBase womanBase(const QVariant &ownBase, int womenDefault)
+{
+    const int own = ownBase.isNull() ? 0 : ownBase.toInt();
+    const int base = own == 50 || own == 55 ? own : womenDefault;
+    return base == 55 ? TRetireBase::Woman55 : TRetireBase::Woman50;
+}
+
+} // namespace
+
 std::optional<TRetireBase> RetireBaseOf(
     const QString &sex, const QVariant &ownBase, int womenDefault)
 {
@@ -78,9 +89,19 @@ std::optional<TRetireBase> RetireBaseOf(
         return TRetireBase::Man60;
     if (s != QStringLiteral("女"))
         return std::nullopt;
-    const int own = ownBase.isNull() ? 0 : ownBase.toInt();
-    const int base = own == 50 || own == 55 ? own : womenDefault;
-    return base == 55 ? TRetireBase::Woman55 : TRetireBase::Woman50;
+    return womanBase(ownBase, womenDefault);
+}
+
+std::optional<TRetireBase> RetireBaseOf(
+    QByteArrayView sexUtf8, const QVariant &ownBase, int womenDefault)
+{
+    // Lists of many thousand rows hold the bare character; anything else
+    // takes the general way.
+    if (sexUtf8 == QByteArrayView("男"))
+        return TRetireBase::Man60;
+    if (sexUtf8 == QByteArrayView("女"))
+        return womanBase(ownBase, womenDefault);
+    return RetireBaseOf(QString::fromUtf8(sexUtf8), ownBase, womenDefault);
 }
 
 QDate RetirementDateOf(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -46,6 +47,10 @@ QDate RetirementDate(const QDate &birthday, TRetireBase base);
 // whose date cannot be worked out.
 std::optional<TRetireBase> RetireBaseOf(
     const QString &sex, const QVariant &ownBase, int womenDefault);
+
+// The same for the sex as UTF-8 bytes, as a list holds it.
+std::optional<TRetireBase> RetireBaseOf(
+    QByteArrayView sexUtf8, const QVariant &ownBase, int womenDefault);
 
 // The retirement date of an employee, invalid when it cannot be worked out.
 QDate RetirementDateOf(

@@ -105,6 +105,7 @@ void tst_SchemaUpgrade::shippedScriptsCreateTheLatestVersion()
     QVERIFY(hasIndex(QStringLiteral("ix_contracts_Invalidate")));
     QVERIFY(hasIndex(QStringLiteral("ix_certificates_ValidateTo")));
     QCOMPARE(ColumnInfo::Length(QStringLiteral("rewards"), QStringLiteral("SanctionDept")), 800);
+    QVERIFY(hasIndex(QStringLiteral("ix_employee_Birthday")));
     const Schema::UpgradeReport report = Schema::UpgradeDatabase(db());
     QVERIFY(report.Done.isEmpty());
     QCOMPARE(report.To, Schema::LatestVersion());
@@ -245,12 +246,14 @@ void tst_SchemaUpgrade::retirementStepAddsItsColumnAndKeepsSettings()
     db().Execute(
         QStringLiteral("update keyvalue set Vint=2 where KeyId=%1").arg(Schema::VersionKey));
     db().Execute(QStringLiteral("alter table employee drop column RetireBase"));
+    db().Execute(QStringLiteral("drop index ix_employee_Birthday"));
     db().Execute(QStringLiteral("delete from keyvalue where KeyId=140"));
     db().Execute(QStringLiteral("update keyvalue set Vint=55 where KeyId=141"));
 
     const Schema::UpgradeReport report = Schema::UpgradeDatabase(db());
     QCOMPARE(report.Done.size(), 1);
     QVERIFY(Schema::HasColumn(db(), QStringLiteral("employee"), QStringLiteral("RetireBase")));
+    QVERIFY(hasIndex(QStringLiteral("ix_employee_Birthday")));
     QCOMPARE(count(QStringLiteral("select Vint from keyvalue where KeyId=140")), 6);
     QCOMPARE(count(QStringLiteral("select Vint from keyvalue where KeyId=141")), 55);
     QCOMPARE(count(QStringLiteral("select count(*) from keyvalue where KeyId in (140, 141)")), 2);

@@ -1,0 +1,216 @@
+// Retirement dates and the organisation chart on a generated company:
+//  - the retirement dates of every employee as the list works them out, and
+//    the retirement reminder's count, against the floor of reading the
+//    birth dates straight from the engine;
+//  - the organisation chart of 500 departments built, laid out and drawn
+//    against loading the department tree.
+// See README.md.
+#include "BenchFloor.h"
+#include "BenchSupport.h"
+#include "DepartmentSet.h"
+#include "EmployeeSet.h"
+#include "EmployeeWhere.h"
+#include "Error.h"
+#include "OrgChart.h"
+#include "Retirement.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+// Works out the dates of a filled list again, as a fill does.
+class DatedSet : public TEmployeeSet
+{
+public:
+    using TEmployeeSet::Opened;
+};
+
+const QVector<Column> BirthdayColumn{{QString(), QStringLiteral("Birthday"), FieldKind::DateTime}};
+
+void report(const char *label, const Timing &floor, const Timing &measured, double goal, bool &met)
+{
+    const double ratio = median(measured.wall) / median(floor.wall);
+    std::printf("%-34s floor %8.2f ms (cpu %7.2f)  measured %8.2f ms (cpu %7.2f)  %5.2fx wall "
+                "%5.2fx cpu\n",
+        label, median(floor.wall), median(floor.cpu), median(measured.wall), median(measured.cpu),
+        ratio, median(measured.cpu) / median(floor.cpu));
+    if (goal > 0 && ratio > goal)
+        met = false;
+}
+
+// Half the women take 55 of their own, so both bases and the default count.
+void chooseBases(TDatabase &db)
+{
+    db.Execute(QStringLiteral("update employee set RetireBase=55 where Sex='女' and Id % 2=0"));
+}
+
+void retirement(TDatabase &db, sqlite3 *raw, int repeat, bool &met)
+{
+    const QString birthdays = QStringLiteral("select Birthday from employee");
+    TDataSet probe;
+    db.Fill(probe,
+        QStringLiteral("select count(*), sum(case when Birthday is null then 0 else 1 end) "
+                       "from employee"));
+    std::printf("%d employees, %d with a birthday; reminder months %d; load average %s\n",
+        probe.Fields(0)->AsInteger(), probe.Fields(1)->AsInteger(), RetireReminderMonths(),
+        qPrintable(loadAverage()));
+
+    // The whole list once, as the main window's "刷新" holds it.
+    DatedSet list;
+    TEmployeeWhere everyone;
+    const int listed = BuildEmployeeQuery(list, everyone);
+
+    Timing floor, dates, count;
+    int reminded = 0;
+    QDate last;
+    for (int i = 0; i < repeat; ++i) {
+        floor.measure([&] { sqliteStepLoop(raw, birthdays, BirthdayColumn); });
+        dates.measure([&] { list.Opened(); });
+        count.measure([&] {
+            TEmployeeWhere where;
+            where.DisyesFld->SetValue(false);
+            where.RetireMonthsFld->SetValue(RetireReminderMonths());
+            const TEmployeeQuery query = BuildEmployeeQuery(where);
+            TDataSet result;
+            db.Fill(result,
+                QStringLiteral("select count(*) from (") + query.sql + QStringLiteral(") q"),
+                query.params);
+            reminded = result.Fields(0)->AsInteger();
+        });
+    }
+    TDataSet &rows = *list.Query();
+    last = rows.ValueAt(
+                   rows.RecordCount() - 1, rows.FieldByName(QStringLiteral("RetireDate"))->Index())
+               .toDate();
+    std::printf("list of %d rows, the last retires %s; %d retire within %d months\n", listed,
+        qPrintable(last.toString(Qt::ISODate)), reminded, RetireReminderMonths());
+    report("retirement dates of the list", floor, dates, 1.2, met);
+    report("retirement reminder count", floor, count, 1.2, met);
+}
+
+// 500 departments: 8 at the top, 6 under each, 4 under those and two
+// under each of the first of those until there are 500.
+void fiveHundredDepartments(TDatabase &db)
+{
+    // Undone at the end, so a kept database keeps its own departments.
+    db.Execute(QStringLiteral("delete from department"));
+    QStringList codes;
+    for (int a = 0; a < 8; ++a) {
+        const QString top = QStringLiteral("%1").arg(a, 2, 10, QLatin1Char('0'));
+        codes << top;
+        for (int b = 0; b < 6; ++b) {
+            const QString second = top + QStringLiteral("%1").arg(b, 2, 10, QLatin1Char('0'));
+            codes << second;
+            for (int c = 0; c < 4; ++c)
+                codes << second + QStringLiteral("%1").arg(c, 2, 10, QLatin1Char('0'));
+        }
+    }
+    QStringList third;
+    for (const QString &code : codes)
+        if (code.size() == 6)
+            third << code;
+    for (int d = 0; codes.size() < 500; ++d)
+        codes << third[d / 2] + QStringLiteral("%1").arg(d % 2, 2, 10, QLatin1Char('0'));
+    for (int i = 0; i < codes.size(); ++i)
+        db.Execute(QStringLiteral("insert into department(Code, Name) values (:C, :N)"),
+            {MakeParameter(QStringLiteral("C"), codes[i]),
+                MakeParameter(QStringLiteral("N"), QStringLiteral("部门%1").arg(i + 1))});
+}
+
+void orgChart(TDatabase &db, int repeat, bool &met)
+{
+    db.BeginTrans();
+    fiveHundredDepartments(db);
+    TDepartmentSet tree;
+    TEmployeeWhere onDuty;
+    onDuty.DisyesFld->SetValue(false);
+    const QHash<QString, int> counts = CountByDepartment(onDuty);
+    QImage window(1280, 800, QImage::Format_ARGB32_Premultiplied);
+
+    Timing load, draw, countTime;
+    TOrgChart chart;
+    for (int i = 0; i < repeat; ++i) {
+        load.measure([&] { tree.Load(); });
+        draw.measure([&] {
+            chart.Build(QStringLiteral("公司"), tree.Rows(), counts);
+            // Drawn whole at the window's fitting zoom, as the window opens.
+            window.fill(Qt::white);
+            QPainter painter(&window);
+            const double zoom = std::max(0.35,
+                std::min(window.width() / chart.Size().width(),
+                    window.height() / chart.Size().height()));
+            painter.scale(zoom, zoom);
+            chart.Paint(painter, QRectF(QPointF(0, 0), QSizeF(window.size()) / zoom));
+        });
+        countTime.measure([&] { CountByDepartment(onDuty); });
+    }
+    std::printf("%d boxes, chart %.0f x %.0f\n", chart.BoxCount(), chart.Size().width(),
+        chart.Size().height());
+    report("chart of 500 departments drawn", load, draw, 1.5, met);
+    std::printf("%-34s %8.2f ms (cpu %7.2f), for comparison\n", "head counts by department",
+        median(countTime.wall), median(countTime.cpu));
+    db.RollbackTrans();
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+        "usage: bench_retirement [--employees N] [--repeat N] [--db FILE]\n"
+        "  --employees N  employees to generate (default 100000)\n"
+        "  --db FILE      keep the SQLite database in FILE and reuse it when it exists\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchOptions options;
+    options.repeat = 7;
+    if (!options.parse(app.arguments().mid(1),
+            {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db")}))
+        return usage();
+    QString dbFile = options.dbFile;
+    QTemporaryDir dir;
+    if (dbFile.isEmpty())
+        dbFile = dir.filePath(QStringLiteral("bench.db"));
+    try {
+        TDatabase db;
+        TheDatabase = &db;
+        if (QFileInfo::exists(dbFile)) {
+            if (!db.Connect(BenchConnectionString(dbFile)))
+                return 1;
+        } else if (!CreateBenchDatabase(
+                       db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees)) {
+            return 1;
+        }
+        chooseBases(db);
+        sqlite3 *raw = nullptr;
+        if (sqlite3_open_v2(dbFile.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr)
+            != SQLITE_OK) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(dbFile));
+            return 1;
+        }
+        std::printf("SQLite %s, %s\n", sqlite3_libversion(), qPrintable(dbFile));
+        bool met = true;
+        retirement(db, raw, options.repeat, met);
+        sqlite3_close(raw);
+        orgChart(db, options.repeat, met);
+        std::printf("goal (dates and count <= 1.2x the birth dates' floor, the chart <= 1.5x "
+                    "loading the tree, in wall time): %s\n",
+            met ? "met" : "missed");
+    } catch (const QmError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const SilentAbort &) {
+        return 1;
+    }
+    return 0;
+}
