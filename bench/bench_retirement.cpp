@@ -32,15 +32,12 @@ public:
 
 const QVector<Column> BirthdayColumn{{QString(), QStringLiteral("Birthday"), FieldKind::DateTime}};
 
-void report(const char *label, const Timing &floor, const Timing &measured, double goal, bool &met)
+// The program's times against the floor's; false when the wall ratio
+// misses the goal.
+bool within(const char *what, const Times &program, const Times &floor, double goal)
 {
-    const double ratio = median(measured.wall) / median(floor.wall);
-    std::printf("%-34s floor %8.2f ms (cpu %7.2f)  measured %8.2f ms (cpu %7.2f)  %5.2fx wall "
-                "%5.2fx cpu\n",
-        label, median(floor.wall), median(floor.cpu), median(measured.wall), median(measured.cpu),
-        ratio, median(measured.cpu) / median(floor.cpu));
-    if (goal > 0 && ratio > goal)
-        met = false;
+    report(what, program, floor, goal);
+    return program.wall <= goal * floor.wall;
 }
 
 // Half the women take 55 of their own, so both bases and the default count.
@@ -65,32 +62,27 @@ void retirement(TDatabase &db, sqlite3 *raw, int repeat, bool &met)
     TEmployeeWhere everyone;
     const int listed = BuildEmployeeQuery(list, everyone);
 
-    Timing floor, dates, count;
+    const Times floor = measure(repeat, 1, [&] { sqliteStepLoop(raw, birthdays, BirthdayColumn); });
+    const Times dates = measure(repeat, 1, [&] { list.Opened(); });
     int reminded = 0;
-    QDate last;
-    for (int i = 0; i < repeat; ++i) {
-        floor.measure([&] { sqliteStepLoop(raw, birthdays, BirthdayColumn); });
-        dates.measure([&] { list.Opened(); });
-        count.measure([&] {
-            TEmployeeWhere where;
-            where.DisyesFld->SetValue(false);
-            where.RetireMonthsFld->SetValue(RetireReminderMonths());
-            const TEmployeeQuery query = BuildEmployeeQuery(where);
-            TDataSet result;
-            db.Fill(result,
-                QStringLiteral("select count(*) from (") + query.sql + QStringLiteral(") q"),
-                query.params);
-            reminded = result.Fields(0)->AsInteger();
-        });
-    }
+    const Times count = measure(repeat, 1, [&] {
+        TEmployeeWhere where;
+        where.DisyesFld->SetValue(false);
+        where.RetireMonthsFld->SetValue(RetireReminderMonths());
+        const TEmployeeQuery query = BuildEmployeeQuery(where);
+        TDataSet result;
+        db.Fill(result,
+            QStringLiteral("select count(*) from (") + query.sql + QStringLiteral(") q"),
+            query.params);
+        reminded = result.Fields(0)->AsInteger();
+    });
     TDataSet &rows = *list.Query();
-    last = rows.ValueAt(
-                   rows.RecordCount() - 1, rows.FieldByName(QStringLiteral("RetireDate"))->Index())
-               .toDate();
+    const QDate last = rows.DateAt(
+        rows.RecordCount() - 1, rows.FieldByName(QStringLiteral("RetireDate"))->Index());
     std::printf("list of %d rows, the last retires %s; %d retire within %d months\n", listed,
         qPrintable(last.toString(Qt::ISODate)), reminded, RetireReminderMonths());
-    report("retirement dates of the list", floor, dates, 1.2, met);
-    report("retirement reminder count", floor, count, 1.2, met);
+    met = within("retirement dates of the list", dates, floor, 1.2) && met;
+    met = within("retirement reminder count", count, floor, 1.2) && met;
 }
 
 // 500 departments: 8 at the top, 6 under each, 4 under those and two
@@ -132,28 +124,25 @@ void orgChart(TDatabase &db, int repeat, bool &met)
     const QHash<QString, int> counts = CountByDepartment(onDuty);
     QImage window(1280, 800, QImage::Format_ARGB32_Premultiplied);
 
-    Timing load, draw, countTime;
     TOrgChart chart;
-    for (int i = 0; i < repeat; ++i) {
-        load.measure([&] { tree.Load(); });
-        draw.measure([&] {
-            chart.Build(QStringLiteral("公司"), tree.Rows(), counts);
-            // Drawn whole at the window's fitting zoom, as the window opens.
-            window.fill(Qt::white);
-            QPainter painter(&window);
-            const double zoom = std::max(0.35,
-                std::min(window.width() / chart.Size().width(),
-                    window.height() / chart.Size().height()));
-            painter.scale(zoom, zoom);
-            chart.Paint(painter, QRectF(QPointF(0, 0), QSizeF(window.size()) / zoom));
-        });
-        countTime.measure([&] { CountByDepartment(onDuty); });
-    }
+    const Times load = measure(repeat, 1, [&] { tree.Load(); });
+    const Times draw = measure(repeat, 1, [&] {
+        chart.Build(QStringLiteral("公司"), tree.Rows(), counts);
+        // Drawn at the window's fitting zoom, as the window opens.
+        window.fill(Qt::white);
+        QPainter painter(&window);
+        const double zoom = std::max(0.35,
+            std::min(
+                window.width() / chart.Size().width(), window.height() / chart.Size().height()));
+        painter.scale(zoom, zoom);
+        chart.Paint(painter, QRectF(QPointF(0, 0), QSizeF(window.size()) / zoom));
+    });
+    const Times countTime = measure(repeat, 1, [&] { CountByDepartment(onDuty); });
     std::printf("%d boxes, chart %.0f x %.0f\n", chart.BoxCount(), chart.Size().width(),
         chart.Size().height());
-    report("chart of 500 departments drawn", load, draw, 1.5, met);
-    std::printf("%-34s %8.2f ms (cpu %7.2f), for comparison\n", "head counts by department",
-        median(countTime.wall), median(countTime.cpu));
+    met = within("chart of 500 departments drawn", draw, load, 1.5) && met;
+    std::printf("%-34s %9.3f ms wall %9.3f ms CPU, for comparison\n", "head counts by department",
+        countTime.wall, countTime.cpu);
     db.RollbackTrans();
 }
 
@@ -184,13 +173,8 @@ int main(int argc, char *argv[])
     try {
         TDatabase db;
         TheDatabase = &db;
-        if (QFileInfo::exists(dbFile)) {
-            if (!db.Connect(BenchConnectionString(dbFile)))
-                return 1;
-        } else if (!CreateBenchDatabase(
-                       db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees)) {
+        if (!OpenBenchDatabase(db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees))
             return 1;
-        }
         chooseBases(db);
         sqlite3 *raw = nullptr;
         if (sqlite3_open_v2(dbFile.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr)

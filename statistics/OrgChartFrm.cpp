@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -199,8 +198,7 @@ QAction *TOrgChartFrm::makeAction(
 void TOrgChartFrm::LoadChart()
 {
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        WaitCursor wait;
         m_chart.Load();
     }
     Chart1->ChartChanged();
