@@ -447,6 +447,10 @@ void TEmponEditFrm::buildView()
     // Boxes that other modules put on the personal page.
     auto *boxes = new QHBoxLayout;
     boxes->setContentsMargins(0, 0, 0, 0);
+    RetirementFra1 = new TRetirementFra(header);
+    RetirementFra1->setObjectName(S("RetirementFra1"));
+    RetirementFra1->cbRetireBase1->setEnabled(false);
+    boxes->addWidget(RetirementFra1);
     for (const TProfileBoxFactory &factory : personalBoxes()) {
         if (TProfileBox *box = factory ? factory(header) : nullptr) {
             m_boxes.push_back(box);
@@ -812,6 +816,15 @@ void TEmponEditFrm::buildEdit()
         grid->addWidget(cell.second, at / 3, (at % 3) * 2 + 1);
         ++at;
     }
+    RetirementFra2 = new TRetirementFra(personal);
+    RetirementFra2->setObjectName(S("RetirementFra2"));
+    grid->addWidget(RetirementFra2, (at + 2) / 3, 0, 1, 6);
+    auto retirementFollows = [this] {
+        RetirementFra2->ShowFor(edtBirthday1->AsDate(), edtSex1->currentText().trimmed());
+    };
+    connect(edtBirthday1, &QDateTimeEdit::dateChanged, this, retirementFollows);
+    connect(edtBirthday1, &TqmDateTimePicker::checkedChanged, this, retirementFollows);
+    connect(edtSex1, &QComboBox::currentTextChanged, this, retirementFollows);
 
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(S("PageControl1"));
@@ -971,6 +984,8 @@ void TEmponEditFrm::fillView()
     set("Bloodtype", e.Bloodtype);
     set("Milivice", e.Milivice);
     showPhoto();
+    RetirementFra1->SetBase(e.RetireBase);
+    RetirementFra1->ShowFor(e.Birthday, e.Sex);
     for (TProfileBox *box : m_boxes)
         box->ShowEmployee(m_current);
 }
@@ -1030,6 +1045,8 @@ void TEmponEditFrm::fillEdit(const REmployee &e)
     showText(edtDiploma1, e.Diploma);
     SetLimitedText(edtNative1, e.Native);
     edtBirthday1->SetAsDate(e.Birthday);
+    RetirementFra2->SetBase(e.RetireBase);
+    RetirementFra2->ShowFor(e.Birthday, e.Sex);
     showText(edtJobTitle1, e.JobTitle);
     showText(edtIsMry1, e.IsMry);
     showText(edtParty1, e.Party);
@@ -1089,7 +1106,8 @@ QVariantList TEmponEditFrm::entries() const
         list << box->currentText();
     for (const TqmMemo *memo : memos)
         list << memo->toPlainText();
-    list << edtBirthday1->AsDate() << edtGraduateDate1->AsDate() << edtDeptName1->Code();
+    list << edtBirthday1->AsDate() << edtGraduateDate1->AsDate() << edtDeptName1->Code()
+         << RetirementFra2->Base();
     return list;
 }
 
@@ -1527,6 +1545,7 @@ REmployee TEmponEditFrm::recordFromEdit() const
     e.Folk = edtFolk1->currentText().trimmed();
     e.BirthPlace = edtBirthPlace1->text().trimmed();
     e.Birthday = edtBirthday1->AsDate();
+    e.RetireBase = RetirementFra2->Base();
     e.Native = edtNative1->text().trimmed();
     e.Hukou = edtHukou1->text().trimmed();
     e.Address = edtAddress1->text().trimmed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EmployeeSet.h"
+#include "RetirementFra.h"
 #include "ZpapplySet.h"
 #include "a.h"
 
@@ -143,6 +144,8 @@ public:
     QWidget *PanelEdit1;
     QWidget *Panel1;
     QLabel *Image1;
+    // The retirement date and time left of the employee shown.
+    TRetirementFra *RetirementFra1;
     QTreeWidget *TreeView1;
     QStackedWidget *PageArea1;
     QTabWidget *TabControl2;
@@ -198,6 +201,9 @@ public:
     TqmEdit *edtBirthPlace1;
     TqmEdit *edtHukou1;
     TqmEdit *edtAddress1;
+    // The statutory retirement date and time left; a woman's base age is
+    // chosen here and shown, not chosen, in RetirementFra1 of the view.
+    TRetirementFra *RetirementFra2;
     QTabWidget *PageControl1;
     TqmDateTimePicker *edtGraduateDate1;
     TqmComboBox *edtReligion1;

@@ -117,6 +117,7 @@ private slots:
     void changesAskBeforeSteppingAway();
     void aPostMoveMadeMeanwhileIsKept();
     void unknownDatesStayNull();
+    void aWomansRetirementBaseIsChosenAndKept();
     void oneFailedSaveOneMessage();
     void identityNumbersInTheWindow_data();
     void identityNumbersInTheWindow();
@@ -504,6 +505,32 @@ void tst_Profile::unknownDatesStayNull()
     w.edtBirthday1->SetAsDate(day(1990, 6, 1));
     QVERIFY(w.SaveAction1Execute());
     QCOMPARE(w.ViewBox(QStringLiteral("Birthday"))->text(), QStringLiteral("1990-06-01"));
+}
+
+void tst_Profile::aWomansRetirementBaseIsChosenAndKept()
+{
+    TEmponEditFrm w;
+    w.StartNew();
+    fillNew(w, S("李四"), QStringLiteral("A1"));
+    w.edtSex1->setCurrentText(S("女"));
+    w.edtBirthday1->SetAsDate(day(1975, 3, 10));
+    // The date follows what is typed, before anything is stored: 55 plus
+    // 16 months of the gradual raise.
+    QComboBox *base = w.RetirementFra2->cbRetireBase1;
+    base->setCurrentIndex(base->findData(55));
+    QCOMPARE(w.RetirementFra2->RetirementDate(), QDate(2031, 7, 10));
+    QVERIFY(w.SaveAction1Execute());
+    QCOMPARE(scalar(QStringLiteral("select RetireBase from employee")).toInt(), 55);
+    QCOMPARE(w.RetirementFra1->RetirementDate(), QDate(2031, 7, 10));
+    QVERIFY(!w.RetirementFra1->cbRetireBase1->isEnabled());
+
+    // Going back to the company's base is a change like any other.
+    w.EditAction1Execute();
+    QVERIFY(!w.EditsPending());
+    base->setCurrentIndex(0);
+    QVERIFY(w.EditsPending());
+    QVERIFY(w.SaveAction1Execute());
+    QVERIFY(scalar(QStringLiteral("select RetireBase from employee")).isNull());
 }
 
 void tst_Profile::oneFailedSaveOneMessage()

@@ -1,9 +1,12 @@
 #include "TestSupport.h"
 
+#include "SchemaUpgrade.h"
+
 #include "ConnectionString.h"
 #include "Error.h"
 #include "RecordSet.h"
 #include "Schema.h"
+#include "SchemaUpgrade.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -188,6 +191,15 @@ std::unique_ptr<EngineFixture> EngineFixture::create(
     f->m_connectionString = cs.toString();
     if (!f->m_db->Connect(f->m_connectionString)) {
         *why = f->m_db->LastConnectError();
+        return nullptr;
+    }
+    // A server left running across a schema change still holds the old
+    // template: say so instead of failing tests in puzzling ways.
+    if (Schema::DatabaseVersion(*f->m_db) != Schema::LatestVersion()) {
+        *why = QStringLiteral("qm_template holds schema version %1, the scripts %2: restart the "
+                              "PostgreSQL test server (scripts/pg-test-server.sh)")
+                   .arg(Schema::DatabaseVersion(*f->m_db))
+                   .arg(Schema::LatestVersion());
         return nullptr;
     }
     return f;
