@@ -37,16 +37,20 @@ QString confirmWord()
 }
 
 // Every operator's department visibility lines go with the departments; an
-// operator's other lines stay.
-void dropVisibilityLines()
+// operator's other lines stay. Returns who was restricted by them.
+QStringList dropVisibilityLines()
 {
+    QStringList restricted;
     for (const ROperatorRight &right : LoadOperatorRight()) {
         if (right.EmpRight.Depts.isEmpty())
             continue;
+        if (!right.EmpRight.AllDepts)
+            restricted << right.LoginId;
         RDeptRit rights = right.EmpRight;
         rights.Depts.clear();
         SaveDeptRights(right.LoginId, rights);
     }
+    return restricted;
 }
 
 QLabel *note(QWidget *parent, const QString &text)
@@ -59,8 +63,9 @@ QLabel *note(QWidget *parent, const QString &text)
 
 } // namespace
 
-void ClearUserData(TClearScope scope)
+QStringList ClearUserData(TClearScope scope)
 {
+    QStringList unrestricted;
     TDatabase &db = *TheDatabase;
     db.BeginTrans();
     try {
@@ -70,13 +75,14 @@ void ClearUserData(TClearScope scope)
         if (scope == TClearScope::Everything) {
             for (const char *table : employeeTables)
                 db.Execute(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-            dropVisibilityLines();
+            unrestricted = dropVisibilityLines();
         }
         db.CommitTrans();
     } catch (...) {
         db.RollbackTrans();
         throw;
     }
+    return unrestricted;
 }
 
 TClearDataFrm::TClearDataFrm(QWidget *parent)
@@ -163,7 +169,8 @@ void TClearDataFrm::OkBtn1Click()
     if (CheckBox1->isChecked() && !backupFirst())
         return;
     try {
-        ClearUserData(RadioButton2->isChecked() ? TClearScope::Everything : TClearScope::Details);
+        m_unrestricted = ClearUserData(
+            RadioButton2->isChecked() ? TClearScope::Everything : TClearScope::Details);
     } catch (const QmError &e) {
         ShowErrorBox(e.message());
         return;
@@ -176,7 +183,14 @@ void ClearData(QWidget *parent)
     TClearDataFrm frm(parent ? parent : QApplication::activeWindow());
     if (RunModal(frm) != QDialog::Accepted)
         return;
-    ShowInfo(QStringLiteral("操作已完成,软件将需要重新启动!"));
+    QString done = QStringLiteral("操作已完成,软件将需要重新启动!");
+    // With no visibility line left an operator sees everyone: the
+    // administrator must know whom to restrict again.
+    if (!frm.Unrestricted().isEmpty())
+        done += QStringLiteral("\r\n\r\n以下操作员原先只能查看部分部门的职员, 这些部门已被清除, "
+                               "他们现在可以查看全部职员, 请重新设置其可查看的部门: %1")
+                    .arg(frm.Unrestricted().join(QStringLiteral(", ")));
+    ShowInfo(done);
     Backup::SkipNextAutoBackup();
     RestartProgram();
 }

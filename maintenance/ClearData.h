@@ -2,6 +2,8 @@
 
 #include "aDlg.h"
 
+#include <QStringList>
+
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
@@ -20,7 +22,9 @@ enum class TClearScope {
 // relations, work and education history (new employees take the freed ids
 // and would inherit them) and drops the operators' visibility lines and
 // salary department rows, whose department codes will be given again.
-void ClearUserData(TClearScope scope);
+// Returns the operators who were restricted to some departments and, with
+// no line left, now see every department until they are given new ones.
+QStringList ClearUserData(TClearScope scope);
 
 // The dialog "数据清理": the scope (RadioButton1 details, RadioButton2
 // everything; neither chosen at first), a backup first (CheckBox1, ticked)
@@ -39,6 +43,8 @@ public:
 
     // The backup written before the clearing (empty without one).
     QString BackupFile() const { return m_backupFile; }
+    // The operators whose department restriction the clearing lifted.
+    QStringList Unrestricted() const { return m_unrestricted; }
 
 protected:
     void OkBtn1Click() override;
@@ -48,6 +54,7 @@ private:
     bool backupFirst();
 
     QString m_backupFile;
+    QStringList m_unrestricted;
 };
 
 // The data-clearing command (right 0 is the caller's): the dialog, and after

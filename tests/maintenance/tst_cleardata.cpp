@@ -170,7 +170,13 @@ void tst_ClearData::scopes()
         frm.edtConfirm1->setText(S("清除"));
     }));
     QVERIFY(m_prompter->texts().contains(S("\r您确定要删除 所选中的数据 吗?\t\t")));
-    QCOMPARE(m_prompter->lastText(), S("\r\n操作已完成,软件将需要重新启动!\t"));
+    // li saw two departments only: clearing them all lets li see everyone, and
+    // the administrator is told so.
+    if (everything)
+        QVERIFY2(m_prompter->lastText().contains(S("请重新设置其可查看的部门: li")),
+            qPrintable(m_prompter->lastText()));
+    else
+        QCOMPARE(m_prompter->lastText(), S("\r\n操作已完成,软件将需要重新启动!\t"));
     QCOMPARE(m_restarts, 1);
     QVERIFY(Backup::AutoBackupSkipped());
 
