@@ -86,6 +86,10 @@ const std::vector<TMainActionSpec> &MainActionTable()
             &T::VocationListAction1Execute, nullptr},
         {&T::TrainListAction1, "TrainListAction1", "培训记录", -1, R::Always,
             &T::TrainListAction1Execute, nullptr},
+        {&T::RewardListAction1, "RewardListAction1", "奖惩记录", -1, R::Always,
+            &T::RewardListAction1Execute, nullptr},
+        {&T::TestListAction1, "TestListAction1", "考核记录", -1, R::Always,
+            &T::TestListAction1Execute, nullptr},
         {&T::ZpjobListAction1, "ZpjobListAction1", "招聘项目", -1, R::Always,
             &T::ZpjobListAction1Execute, nullptr},
         {&T::ContractListAction1, "ContractListAction1", "合同库", -1, R::Always,
@@ -369,7 +373,8 @@ void Tmain1Frm::createMenus()
     ViewMenu1->addActions({m_grid->ActionColVisible, m_grid->ActionTableStyleSave});
 
     QueryMenu1 = menu("查询(&I)", "QueryMenu1");
-    QueryMenu1->addActions({PostmoveListAction1, VocationListAction1, TrainListAction1});
+    QueryMenu1->addActions({PostmoveListAction1, VocationListAction1, TrainListAction1,
+        RewardListAction1, TestListAction1});
     QueryMenu1->addSeparator();
     QueryMenu1->addActions({ContractListAction1, CertificateListAction1});
     QueryMenu1->addSeparator();

@@ -27,10 +27,12 @@
 #include "PostmoveList.h"
 #include "Pub.h"
 #include "RewardEdit.h"
+#include "RewardList.h"
 #include "SalaryOpener.h"
 #include "SchemaUpgrade.h"
 #include "Statistician.h"
 #include "TestEdit.h"
+#include "TestList.h"
 #include "Tips.h"
 #include "TrainList.h"
 #include "UI.h"
@@ -574,6 +576,16 @@ void Tmain1Frm::VocationListAction1Execute()
 void Tmain1Frm::TrainListAction1Execute()
 {
     openListForCurrent<TTrainListFrm>(this, *m_set);
+}
+
+void Tmain1Frm::RewardListAction1Execute()
+{
+    openListForCurrent<TRewardListFrm>(this, *m_set);
+}
+
+void Tmain1Frm::TestListAction1Execute()
+{
+    openListForCurrent<TTestListFrm>(this, *m_set);
 }
 
 void Tmain1Frm::ZpjobListAction1Execute()

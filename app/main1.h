@@ -206,6 +206,8 @@ public:
     QAction *VocationListAction1;
     QAction *ZpjobListAction1;
     QAction *TrainListAction1;
+    QAction *RewardListAction1;
+    QAction *TestListAction1;
     QAction *ContractListAction1;
     QAction *CertificateListAction1;
     QAction *NotepadAction1;
@@ -238,6 +240,8 @@ public:
     // for the current employee's code.
     void TrainAction1Execute();
     void TrainListAction1Execute();
+    void RewardListAction1Execute();
+    void TestListAction1Execute();
     void JoutAction1Execute();
     // "合同库" and "证照库" with every record.
     void ContractListAction1Execute();

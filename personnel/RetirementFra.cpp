@@ -4,7 +4,7 @@
 #include "Retirement.h"
 
 #include <QComboBox>
-#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 
 TRetirementFra::TRetirementFra(QWidget *parent)
@@ -29,11 +29,18 @@ TRetirementFra::TRetirementFra(QWidget *parent)
     cbRetireBase1->addItem(QStringLiteral("50 岁 (工人)"), 50);
     cbRetireBase1->addItem(QStringLiteral("55 岁 (干部)"), 55);
 
-    auto *form = new QFormLayout(this);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->addRow(QStringLiteral("法定退休日期"), lblRetireDate1);
-    form->addRow(QStringLiteral("距离退休"), lblTimeLeft1);
-    form->addRow(lblRetireBase1, cbRetireBase1);
+    // One line, so that it takes no more height than a row of the data above it.
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("法定退休日期"), this));
+    row->addWidget(lblRetireDate1);
+    row->addSpacing(16);
+    row->addWidget(new QLabel(QStringLiteral("距离退休"), this));
+    row->addWidget(lblTimeLeft1);
+    row->addSpacing(16);
+    row->addWidget(lblRetireBase1);
+    row->addWidget(cbRetireBase1);
+    row->addStretch();
 
     connect(cbRetireBase1, &QComboBox::currentIndexChanged, this, [this] {
         refresh();

@@ -18,17 +18,19 @@
 #include "MainActions.h"
 #include "Operator.h"
 #include "OptionEditor.h"
+#include "OrgChartFrm.h"
 #include "PickList.h"
 #include "PickListCombo.h"
-#include "OrgChartFrm.h"
 #include "PostmoveList.h"
 #include "Reporter.h"
 #include "Retirement.h"
 #include "RewardEdit.h"
+#include "RewardList.h"
 #include "SchemaUpgrade.h"
 #include "Sort.h"
 #include "Statistician.h"
 #include "TestEdit.h"
+#include "TestList.h"
 #include "TestSupport.h"
 #include "Tips.h"
 #include "TrainList.h"
@@ -1383,6 +1385,16 @@ void tst_MainWindow::rewardAndAssessmentStoreForTheCurrentEmployeeAndClose()
     QVERIFY(!test);
     QVERIFY(m_prompter->shown().isEmpty());
     QCOMPARE(count(QStringLiteral("select count(*) from tests where EmpId=1")), 1);
+
+    // 查询 lists them for the current employee.
+    w->RewardListAction1->trigger();
+    auto *rewards = w->findChild<TRewardListFrm *>();
+    QVERIFY(rewards);
+    QCOMPARE(rewards->Grid1->RowCount(), 1);
+    w->TestListAction1->trigger();
+    auto *tests = w->findChild<TTestListFrm *>();
+    QVERIFY(tests);
+    QCOMPARE(tests->Grid1->RowCount(), 1);
 }
 
 void tst_MainWindow::trainingStartsFromTheCurrentEmployee()
