@@ -201,6 +201,103 @@ inline PGconn *OpenLibpq(const TDatabase &pg)
     return conn;
 }
 
+// Raw selects keyed by one integer parameter (:Key), read through the
+// engine's own API: the floor for windows that show one record's rows.
+struct KeyFloor
+{
+    virtual ~KeyFloor() = default;
+    // Reads every value of every row; returns a checksum.
+    virtual qint64 select(const QByteArray &sql, int key) = 0;
+    // The first column of the first row as bytes.
+    virtual QByteArray bytes(const QByteArray &sql, int key) = 0;
+};
+
+struct SqliteKeyFloor : KeyFloor
+{
+    sqlite3 *db = nullptr;
+    qint64 select(const QByteArray &sql, int key) override
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr);
+        sqlite3_bind_int(stmt, 1, key);
+        qint64 sum = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_NULL:
+                    break;
+                case SQLITE_INTEGER:
+                    sum += sqlite3_column_int64(stmt, c);
+                    break;
+                case SQLITE_FLOAT:
+                    sum += static_cast<qint64>(sqlite3_column_double(stmt, c));
+                    break;
+                default:
+                    sum += sqlite3_column_bytes(stmt, c) + sqlite3_column_text(stmt, c)[0];
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(stmt);
+        return sum;
+    }
+    QByteArray bytes(const QByteArray &sql, int key) override
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr);
+        sqlite3_bind_int(stmt, 1, key);
+        QByteArray result;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            result = QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, 0)),
+                sqlite3_column_bytes(stmt, 0));
+        sqlite3_finalize(stmt);
+        return result;
+    }
+};
+
+struct PostgresKeyFloor : KeyFloor
+{
+    PGconn *conn = nullptr;
+    PGresult *run(const QByteArray &sql, int key, int format)
+    {
+        const QByteArray value = QByteArray::number(key);
+        const char *values[] = {value.constData()};
+        return PQexecParams(conn, sql.constData(), 1, nullptr, values, nullptr, nullptr, format);
+    }
+    qint64 select(const QByteArray &sql, int key) override
+    {
+        PGresult *r = run(sql, key, 0);
+        qint64 sum = 0;
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int c = 0; c < PQnfields(r); ++c)
+                if (!PQgetisnull(r, row, c))
+                    sum += PQgetlength(r, row, c) + PQgetvalue(r, row, c)[0];
+        PQclear(r);
+        return sum;
+    }
+    QByteArray bytes(const QByteArray &sql, int key) override
+    {
+        // Binary results: the bytes as they are, the cheapest way there is.
+        PGresult *r = run(sql, key, 1);
+        QByteArray result;
+        if (PQntuples(r) == 1)
+            result = QByteArray(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
+        PQclear(r);
+        return result;
+    }
+};
+
+// sql in the engine's dialect with :Key as its positional parameter.
+inline QByteArray KeyedSql(TDatabase &db, const QString &sql)
+{
+    QString translated = db.Dialect().translate(sql);
+    if (db.Engine() == SqlEngine::PostgreSQL)
+        translated.replace(QStringLiteral(":Key"), QStringLiteral("$1"));
+    else
+        translated.replace(QStringLiteral(":Key"), QStringLiteral("?1"));
+    return translated.toUtf8();
+}
+
 inline double median(QVector<double> values)
 {
     std::sort(values.begin(), values.end());

@@ -96,98 +96,7 @@ int prepareEmployee(TDatabase &db)
     return empId;
 }
 
-// The raw selects, one per list, through an engine's own API.
-struct Floor
-{
-    virtual ~Floor() = default;
-    // Reads every value of every row; returns a checksum.
-    virtual qint64 select(const QByteArray &sql, int key) = 0;
-    virtual QByteArray bytes(const QByteArray &sql, int key) = 0;
-};
-
-struct SqliteFloor : Floor
-{
-    sqlite3 *db = nullptr;
-    qint64 select(const QByteArray &sql, int key) override
-    {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr);
-        sqlite3_bind_int(stmt, 1, key);
-        qint64 sum = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_NULL:
-                    break;
-                case SQLITE_INTEGER:
-                    sum += sqlite3_column_int64(stmt, c);
-                    break;
-                default:
-                    sum += sqlite3_column_bytes(stmt, c) + sqlite3_column_text(stmt, c)[0];
-                    break;
-                }
-            }
-        }
-        sqlite3_finalize(stmt);
-        return sum;
-    }
-    QByteArray bytes(const QByteArray &sql, int key) override
-    {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr);
-        sqlite3_bind_int(stmt, 1, key);
-        QByteArray result;
-        if (sqlite3_step(stmt) == SQLITE_ROW)
-            result = QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, 0)),
-                sqlite3_column_bytes(stmt, 0));
-        sqlite3_finalize(stmt);
-        return result;
-    }
-};
-
-struct PostgresFloor : Floor
-{
-    PGconn *conn = nullptr;
-    PGresult *run(const QByteArray &sql, int key, int format)
-    {
-        const QByteArray value = QByteArray::number(key);
-        const char *values[] = {value.constData()};
-        return PQexecParams(conn, sql.constData(), 1, nullptr, values, nullptr, nullptr, format);
-    }
-    qint64 select(const QByteArray &sql, int key) override
-    {
-        PGresult *r = run(sql, key, 0);
-        qint64 sum = 0;
-        for (int row = 0; row < PQntuples(r); ++row)
-            for (int c = 0; c < PQnfields(r); ++c)
-                if (!PQgetisnull(r, row, c))
-                    sum += PQgetlength(r, row, c) + PQgetvalue(r, row, c)[0];
-        PQclear(r);
-        return sum;
-    }
-    QByteArray bytes(const QByteArray &sql, int key) override
-    {
-        // Binary results: the bytes as they are, the cheapest way there is.
-        PGresult *r = run(sql, key, 1);
-        QByteArray result;
-        if (PQntuples(r) == 1)
-            result = QByteArray(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
-        PQclear(r);
-        return result;
-    }
-};
-
-QByteArray positional(TDatabase &db, const QString &sql)
-{
-    QString translated = db.Dialect().translate(sql);
-    if (db.Engine() == SqlEngine::PostgreSQL)
-        translated.replace(QStringLiteral(":Key"), QStringLiteral("$1"));
-    else
-        translated.replace(QStringLiteral(":Key"), QStringLiteral("?1"));
-    return translated.toUtf8();
-}
-
-void run(TDatabase &db, Floor &floor, int repeat)
+void run(TDatabase &db, KeyFloor &floor, int repeat)
 {
     TheDatabase = &db;
     const int empId = prepareEmployee(db);
@@ -204,13 +113,13 @@ void run(TDatabase &db, Floor &floor, int repeat)
         rows = relations.Load(empId) + work.Load(empId) + education.Load(empId);
         rows += static_cast<int>(TEmpimgSet::ReadImages(empId).size());
     });
-    const QByteArray lists[] = {
-        positional(db, QStringLiteral("select * from relationship where EmpId=:Key order by Id")),
-        positional(db, QStringLiteral("select * from workstory where EmpId=:Key order by Id")),
-        positional(db, QStringLiteral("select * from education where EmpId=:Key order by Id")),
-        positional(db,
-            QStringLiteral(
-                "select Id, EmpId, Subject, Ext from empimages where EmpId=:Key order by Id"))};
+    const QByteArray lists[]
+        = {KeyedSql(db, QStringLiteral("select * from relationship where EmpId=:Key order by Id")),
+            KeyedSql(db, QStringLiteral("select * from workstory where EmpId=:Key order by Id")),
+            KeyedSql(db, QStringLiteral("select * from education where EmpId=:Key order by Id")),
+            KeyedSql(db,
+                QStringLiteral(
+                    "select Id, EmpId, Subject, Ext from empimages where EmpId=:Key order by Id"))};
     qint64 sum = 0;
     const Times raw = measure(repeat, 200, [&] {
         for (const QByteArray &sql : lists)
@@ -220,7 +129,7 @@ void run(TDatabase &db, Floor &floor, int repeat)
     report("history + attachment titles", program, raw, 1.2);
 
     const QByteArray photoSql
-        = positional(db, QStringLiteral("select Photo from empimages where Id=:Key"));
+        = KeyedSql(db, QStringLiteral("select Photo from empimages where Id=:Key"));
     QSize size;
     const Times open
         = measure(repeat, 3, [&] { size = TEmpimgSet::ReadPictureOf(firstImage).Image().size(); });
@@ -287,7 +196,7 @@ int main(int argc, char *argv[])
         TDatabase db;
         if (!OpenBenchDatabase(db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees))
             return 1;
-        SqliteFloor sqlite;
+        SqliteKeyFloor sqlite;
         sqlite3_open_v2(dbFile.toUtf8().constData(), &sqlite.db, SQLITE_OPEN_READONLY, nullptr);
         std::printf("\nSQLite %s, %s\n", sqlite3_libversion(), qPrintable(dbFile));
         run(db, sqlite, options.repeat);
@@ -297,7 +206,7 @@ int main(int argc, char *argv[])
             TDatabase pg;
             if (!OpenBenchPostgres(pg, options.pgConnection, options.employees))
                 return 1;
-            PostgresFloor floor;
+            PostgresKeyFloor floor;
             floor.conn = OpenLibpq(pg);
             if (!floor.conn)
                 return 1;

@@ -102,97 +102,7 @@ QVector<int> prepareEmployees(TDatabase &db)
     return ids;
 }
 
-// The raw selects, through an engine's own API.
-struct Floor
-{
-    virtual ~Floor() = default;
-    // Reads every value of every row; returns a checksum.
-    virtual qint64 select(const QByteArray &sql, int key) = 0;
-    // The first column of the first row as bytes.
-    virtual QByteArray bytes(const QByteArray &sql, int key) = 0;
-};
-
-struct SqliteFloor : Floor
-{
-    sqlite3 *db = nullptr;
-    qint64 select(const QByteArray &sql, int key) override
-    {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr);
-        sqlite3_bind_int(stmt, 1, key);
-        qint64 sum = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_NULL:
-                    break;
-                case SQLITE_INTEGER:
-                    sum += sqlite3_column_int64(stmt, c);
-                    break;
-                case SQLITE_FLOAT:
-                    sum += static_cast<qint64>(sqlite3_column_double(stmt, c));
-                    break;
-                default:
-                    sum += sqlite3_column_bytes(stmt, c);
-                    break;
-                }
-            }
-        }
-        sqlite3_finalize(stmt);
-        return sum;
-    }
-    QByteArray bytes(const QByteArray &sql, int key) override
-    {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr);
-        sqlite3_bind_int(stmt, 1, key);
-        QByteArray result;
-        if (sqlite3_step(stmt) == SQLITE_ROW)
-            result = QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, 0)),
-                sqlite3_column_bytes(stmt, 0));
-        sqlite3_finalize(stmt);
-        return result;
-    }
-};
-
-struct PostgresFloor : Floor
-{
-    PGconn *conn = nullptr;
-    qint64 select(const QByteArray &sql, int key) override
-    {
-        const QByteArray value = QByteArray::number(key);
-        const char *values[] = {value.constData()};
-        PGresult *r = PQexecParams(conn, sql.constData(), 1, nullptr, values, nullptr, nullptr, 0);
-        qint64 sum = 0;
-        for (int row = 0; row < PQntuples(r); ++row)
-            for (int c = 0; c < PQnfields(r); ++c)
-                if (!PQgetisnull(r, row, c))
-                    sum += PQgetlength(r, row, c) + PQgetvalue(r, row, c)[0];
-        PQclear(r);
-        return sum;
-    }
-    QByteArray bytes(const QByteArray &sql, int key) override
-    {
-        const QByteArray value = QByteArray::number(key);
-        const char *values[] = {value.constData()};
-        PGresult *r = PQexecParams(conn, sql.constData(), 1, nullptr, values, nullptr, nullptr, 1);
-        QByteArray result;
-        if (PQntuples(r) == 1)
-            result = QByteArray(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
-        PQclear(r);
-        return result;
-    }
-};
-
-QByteArray positional(TDatabase &db, const QString &sql)
-{
-    QString translated = db.Dialect().translate(sql);
-    translated.replace(QStringLiteral(":Key"),
-        db.Engine() == SqlEngine::PostgreSQL ? QStringLiteral("$1") : QStringLiteral("?1"));
-    return translated.toUtf8();
-}
-
-void run(TDatabase &db, Floor &floor, int repeat)
+void run(TDatabase &db, KeyFloor &floor, int repeat)
 {
     TheDatabase = &db;
     TRecordSet shared;
@@ -218,14 +128,14 @@ void run(TDatabase &db, Floor &floor, int repeat)
     QString rowSql = query.sql;
     rowSql.replace(QStringLiteral(":qmw0"), QStringLiteral(":Key"));
     const QByteArray selects[] = {
-        positional(db,
+        KeyedSql(db,
             QStringLiteral("select top 1 e.Id from employee e left join empjoin j on "
                            "e.Id=j.EmpId where e.Id>:Key order by e.Id")),
-        positional(db, rowSql),
-        positional(db,
+        KeyedSql(db, rowSql),
+        KeyedSql(db,
             QStringLiteral(
                 "select Id, EmpId, Subject, Ext from empimages where EmpId=:Key order by Id")),
-        positional(db, QStringLiteral("select Photo, Ext from photo where EmpId=:Key")),
+        KeyedSql(db, QStringLiteral("select Photo, Ext from photo where EmpId=:Key")),
     };
     // What a shown page needs of one employee beyond their row: the
     // attachment titles, and the photo read and decoded once (it is shown).
@@ -350,7 +260,7 @@ int main(int argc, char *argv[])
         TDatabase db;
         if (!OpenBenchDatabase(db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees))
             return 1;
-        SqliteFloor sqlite;
+        SqliteKeyFloor sqlite;
         sqlite3_open_v2(dbFile.toUtf8().constData(), &sqlite.db, SQLITE_OPEN_READONLY, nullptr);
         std::printf("\nSQLite %s, %s\n", sqlite3_libversion(), qPrintable(dbFile));
         run(db, sqlite, options.repeat);
@@ -360,7 +270,7 @@ int main(int argc, char *argv[])
             TDatabase pg;
             if (!OpenBenchPostgres(pg, options.pgConnection, options.employees))
                 return usage();
-            PostgresFloor floor;
+            PostgresKeyFloor floor;
             floor.conn = OpenLibpq(pg);
             if (!floor.conn)
                 return 1;
