@@ -1,6 +1,7 @@
 #include "Splash.h"
 
 #include "Configer.h"
+#include "Locations.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +27,7 @@ TSplashFrm::TSplashFrm(const QString &folder, QWidget *parent)
     setObjectName(QStringLiteral("SplashFrm"));
     setWindowTitle(ProductTitle);
 
-    const QString dir = folder.isEmpty() ? TConfiger::DefaultFolder() : folder;
+    const QString dir = folder.isEmpty() ? Locations::SharedFolder() : folder;
     const QString file = QDir(dir).filePath(QStringLiteral("splash.jpg"));
     m_hasPicture = QFileInfo::exists(file) && m_picture.load(file) && !m_picture.isNull();
     setFixedSize(m_hasPicture ? m_picture.deviceIndependentSize().toSize() : PanelSize);

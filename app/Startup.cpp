@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DepartmentSet.h"
 #include "Error.h"
+#include "FirstStart.h"
 #include "Login.h"
 #include "Pub.h"
 #include "SchemaUpgrade.h"
@@ -227,6 +228,7 @@ bool TStartup::connect(bool askFirst)
             dialog = std::make_unique<TDBConfigFrm>(c);
         if (RunModal(*dialog) != QDialog::Accepted)
             return false;
+        FirstStart::Prepare(c);
         showHint(ConnectingHint);
         return true;
     };
@@ -234,10 +236,14 @@ bool TStartup::connect(bool askFirst)
         showHint(QStringLiteral("连接成功,正在创建对象..."));
         return RunUserAction(CreateStartupObjects);
     };
-    if (askFirst && !edit(cfg))
-        return false;
-    return ConnectDatabase(
-        m_db, cfg, edit, Schema::ScriptsFolder(TConfiger::DefaultFolder()), ready);
+    if (askFirst) {
+        if (!edit(cfg))
+            return false;
+    } else {
+        FirstStart::Prepare(cfg);
+        showHint(ConnectingHint);
+    }
+    return ConnectDatabase(m_db, cfg, edit, Schema::ScriptsFolder(), ready);
 }
 
 TLoginOutcome TStartup::LogInOrChangeConnection()

@@ -55,12 +55,14 @@ void CreateStartupObjects();
 // The start-up from the splash to a logged-in main window: connect (showing
 // the connection dialog until a database of this program is reached or the
 // user gives up), load the field labels, the company record and the
-// department tree, create the main window, log in. Everything is found in
-// the program's folder (TConfiger::DefaultFolder()): "cfg.ini", the default
-// database, the scripts, "splash.jpg". While it runs, every message hides the
-// splash first, and so do the connection dialog and the login window: the
-// splash never covers a window that waits for the user. Modal windows run
-// through RunModal, messages through the installed prompter.
+// department tree, create the main window, log in. "cfg.ini" and the default
+// database are the user's (Locations::ConfigFolder(), DataFolder()), the
+// scripts and "splash.jpg" are shipped (Locations::SharedFolder()); a missing
+// default database is a first start (FirstStart.h). While it runs, every
+// message hides the splash first, and so do the connection dialog and the
+// login window: the splash never covers a window that waits for the user.
+// Modal windows run through RunModal, messages through the installed
+// prompter.
 class TStartup
 {
 public:

@@ -5,6 +5,7 @@
 #include "DataGenerator.h"
 #include "EmponEdit.h"
 #include "Facade.h"
+#include "FirstStart.h"
 #include "Operator.h"
 #include "OptionEditor.h"
 #include "Pub.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -78,6 +80,8 @@ int runScreenshot(const ScreenshotRequest &request)
     TDatabase &database = objects.database();
 
     QString file = TConfiger::DefaultDatabaseFile();
+    if (!FirstStart::EnsureDefaultDatabase(file))
+        return 1;
     QTemporaryDir folder;
     if (request.demo > 0) {
         const QString copy = QDir(folder.path()).filePath(QStringLiteral("demo.db"));
@@ -133,6 +137,12 @@ int main(int argc, char *argv[])
     app.setApplicationName(QStringLiteral("qmrs26"));
     app.setApplicationDisplayName(ProductTitle);
     app.setApplicationVersion(ProductVersion);
+    // The desktop entry, so the desktop groups the windows under its icon.
+    app.setDesktopFileName(QStringLiteral("qmrs26"));
+    QIcon icon;
+    for (const int size : {32, 64, 256})
+        icon.addFile(QStringLiteral(":/icons/qmrs26-%1.png").arg(size));
+    app.setWindowIcon(icon);
     useChineseFont(app);
 
     if (!screenshot.error.isEmpty()) {

@@ -15,6 +15,7 @@
 #include "Feedback.h"
 #include "FieldLabels.h"
 #include "HelpBrowser.h"
+#include "Locations.h"
 #include "Login.h"
 #include "MainActions.h"
 #include "Operator.h"
@@ -47,7 +48,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -838,7 +838,7 @@ void Tmain1Frm::WhatsNewAction1Execute()
 
 void Tmain1Frm::openShippedFile(const QString &name)
 {
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    const QString path = Locations::SharedFile(name);
     if (!QFileInfo::exists(path)) {
         ShowInfo(QStringLiteral("找不到文件%1.").arg(QDir::toNativeSeparators(path)));
         return;

@@ -1,16 +1,19 @@
 #include "Schema.h"
 
 #include "ColumnInfo.h"
+#include "ConnectionString.h"
 #include "Database.h"
 #include "Error.h"
+#include "Locations.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace Schema {
 
@@ -205,9 +208,9 @@ bool LoadDefaultReports(TDatabase &db, const QString &dir, QString *error)
 
 QString ScriptsFolder(const QString &programFolder)
 {
-    const QString folder
-        = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
-    return QDir(folder).filePath(QStringLiteral("db"));
+    if (programFolder.isEmpty())
+        return Locations::SharedFile(QStringLiteral("db"));
+    return QDir(programFolder).filePath(QStringLiteral("db"));
 }
 
 bool CreateDatabase(TDatabase &db, const QString &scriptsFolder, QString *error)
@@ -250,6 +253,62 @@ bool CreateDatabase(TDatabase &db, const QString &scriptsFolder, QString *error)
         // The connection broke off, and the server dropped the transaction with it.
     }
     return false;
+}
+
+bool CreateSqliteFile(const QString &file, const QString &scriptsFolder, QString *error,
+    const std::function<void(TDatabase &)> &fill)
+{
+    const QString target = QFileInfo(file).absoluteFilePath();
+    if (QFileInfo::exists(target)) {
+        *error = QStringLiteral("%1 已经存在.").arg(QDir::toNativeSeparators(target));
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+        *error = QStringLiteral("无法创建目录 %1.")
+                     .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()));
+        return false;
+    }
+    const QString partial = target + QStringLiteral(".partial");
+    QFile::remove(partial);
+    sqlite3 *handle = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(partial).constData(), &handle,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_close(handle);
+    if (opened != SQLITE_OK) {
+        *error = QStringLiteral("无法创建数据库文件 %1.").arg(QDir::toNativeSeparators(partial));
+        QFile::remove(partial);
+        return false;
+    }
+    bool made = false;
+    {
+        TDatabase db;
+        ConnectionString cs;
+        cs.add(QStringLiteral("Provider"), TDatabase::SqliteProvider);
+        cs.add(QStringLiteral("Data Source"), partial);
+        if (!db.Connect(cs.toString()))
+            *error = db.LastConnectError();
+        else if (CreateDatabase(db, scriptsFolder, error)) {
+            try {
+                if (fill)
+                    fill(db);
+            } catch (...) {
+                db.SetConnected(false);
+                QFile::remove(partial);
+                throw;
+            }
+            made = true;
+        }
+        db.SetConnected(false);
+    }
+    // Only a complete database ever gets the real name.
+    if (made && !QFile::rename(partial, target)) {
+        *error = QStringLiteral("无法把 %1 改名为 %2.")
+                     .arg(QDir::toNativeSeparators(partial), QDir::toNativeSeparators(target));
+        made = false;
+    }
+    if (!made)
+        QFile::remove(partial);
+    return made;
 }
 
 } // namespace Schema

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 class TDatabase;
 
@@ -64,8 +65,8 @@ bool ReadDefaultReports(
 // file cannot be read, a file name has no group, or an insert fails.
 bool LoadDefaultReports(TDatabase &db, const QString &dir, QString *error);
 
-// The folder of the shipped scripts: "db" in programFolder (empty: the
-// executable's folder). It holds schema.sqlite.sql, schema.pgsql.sql,
+// The folder of the shipped scripts: "db" in programFolder (empty: among the
+// shipped files, Locations::SharedFolder()). It holds schema.sqlite.sql, schema.pgsql.sql,
 // seed.sql and reports/.
 QString ScriptsFolder(const QString &programFolder = QString());
 
@@ -73,5 +74,13 @@ QString ScriptsFolder(const QString &programFolder = QString());
 // script of its engine, the seed data and the default report templates, all
 // in one transaction: on failure (*error set) nothing of it stays behind.
 bool CreateDatabase(TDatabase &db, const QString &scriptsFolder, QString *error);
+
+// A new SQLite database file made with CreateDatabase, then handed to fill
+// (when given) on a connection of its own. The work is done under
+// "<file>.partial" and renamed at the end, so file never exists half made.
+// False with *error set when file exists already or cannot be made; an
+// exception of fill removes the partial file and goes on to the caller.
+bool CreateSqliteFile(const QString &file, const QString &scriptsFolder, QString *error,
+    const std::function<void(TDatabase &)> &fill = {});
 
 } // namespace Schema

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Error.h"
 #include "GridExport.h"
+#include "Locations.h"
 #include "Schema.h"
 #include "SchemaUpgrade.h"
 
@@ -578,6 +579,8 @@ RBackupSettings ReadSettings(TDatabase &db)
         settings.TypeId = set.FieldByName(QStringLiteral("TypeId"))->AsInteger();
         settings.BackDir = FolderOf(set.FieldByName(QStringLiteral("BackDir"))->AsString());
     }
+    if (settings.BackDir.isEmpty())
+        settings.BackDir = Locations::DefaultBackupFolder();
     return settings;
 }
 

@@ -36,7 +36,8 @@ struct RBackupSettings
     QString BackDir;
 };
 
-// The one row of table backup (defaults without it).
+// The one row of table backup (defaults without it); no folder chosen yet
+// reads as Locations::DefaultBackupFolder().
 RBackupSettings ReadSettings(TDatabase &db);
 // Updates the row, or inserts it when it is missing. The folder is stored as
 // a folder, without a trailing separator.

@@ -1,12 +1,12 @@
 #include "Tips.h"
 
+#include "Locations.h"
 #include "Pub.h"
 #include "a.h"
 #include "qmProj.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -119,7 +119,7 @@ void TTipsFrm::checkBox1Click(bool checked)
 
 QString TTipsFrm::TipsFile()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tips.txt"));
+    return Locations::SharedFile(QStringLiteral("tips.txt"));
 }
 
 QStringList TTipsFrm::LoadTips(const QString &path)

@@ -1,12 +1,12 @@
 #include "ReportRenderer.h"
 
 #include "DataSet.h"
+#include "Locations.h"
 #include "ReportBarcode.h"
 #include "ReportData.h"
 #include "ReportText.h"
 #include "qmImageBox.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -59,8 +59,7 @@ ReportRenderer::ReportRenderer(
                 if (!object.data.isEmpty())
                     fixed = QmPicture::Decode(object.data);
                 else if (!object.file.isEmpty())
-                    fixed = QImage(
-                        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(object.file));
+                    fixed = QImage(Locations::SharedFile(object.file));
             }
             c.fixedImages.append(fixed);
         }

@@ -251,8 +251,7 @@ int TRep::CopyReport(int id, const QString &title, int group)
 
 QString TRep::ShippedTemplatesDir()
 {
-    return QDir(Schema::ScriptsFolder(TConfiger::DefaultFolder()))
-        .filePath(QStringLiteral("reports"));
+    return QDir(Schema::ScriptsFolder()).filePath(QStringLiteral("reports"));
 }
 
 QVector<Schema::DefaultReport> TRep::ShippedTemplates(int group)

@@ -5,9 +5,9 @@
 #include "Error.h"
 #include "Http.h"
 #include "IniFile.h"
+#include "Locations.h"
 #include "Utils.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <QUrl>
@@ -16,12 +16,6 @@ namespace {
 
 const QByteArray DbSection = "db";
 const QByteArray LoginSection = "Login";
-
-QString &folderOverride()
-{
-    static QString folder;
-    return folder;
-}
 
 QString iniPathIn(const QString &folder)
 {
@@ -65,6 +59,7 @@ bool hasControlCharacter(const QString &text)
 
 TConfiger::TConfiger(const QString &folder)
     : m_folder(folder.isEmpty() ? DefaultFolder() : folder)
+    , m_databaseFolder(folder)
 {
     IniFile ini(iniPath());
     if (!ini.load())
@@ -138,8 +133,8 @@ void TConfiger::Save()
 
 QString TConfiger::GetConnectionString()
 {
-    if (ProviderIdx == SqliteFile && DefaultCon)
-        return SqliteConnectionString(DefaultDatabaseFile(m_folder));
+    if (UsesDefaultDatabase())
+        return SqliteConnectionString(DefaultDatabase());
     if (ProviderIdx == DirectoryService)
         return FetchVizConnection();
     return m_connStr;
@@ -198,19 +193,18 @@ QString TConfiger::SqliteConnectionString(const QString &file)
 
 QString TConfiger::DefaultDatabaseFile(const QString &folder)
 {
-    return QDir(folder.isEmpty() ? DefaultFolder() : folder)
+    return QDir(folder.isEmpty() ? Locations::DataFolder() : folder)
         .filePath(DefaultDbName + QStringLiteral(".db"));
 }
 
 QString TConfiger::DefaultFolder()
 {
-    const QString &folder = folderOverride();
-    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+    return Locations::ConfigFolder();
 }
 
 void TConfiger::SetDefaultFolder(const QString &folder)
 {
-    folderOverride() = folder;
+    Locations::SetProgramFolder(folder);
 }
 
 QString TConfiger::ReadLastLoginId(const QString &folder)

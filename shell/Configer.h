@@ -26,9 +26,10 @@ class TConfiger
 public:
     enum Provider { PostgresServer = 0, SqliteFile = 1, DirectoryService = 2 };
 
-    // Reads "cfg.ini" in folder (empty: DefaultFolder()), the program's
-    // folder, which also holds the default database; a missing or unreadable
-    // file gives the defaults.
+    // Reads "cfg.ini" in folder, which then also holds the default database
+    // (empty: "cfg.ini" in DefaultFolder(), the database in
+    // Locations::DataFolder()); a missing or unreadable file gives the
+    // defaults.
     explicit TConfiger(const QString &folder = QString());
 
     int ProviderIdx = SqliteFile;
@@ -57,17 +58,24 @@ public:
     QString FetchVizConnection();
 
     QString folder() const { return m_folder; }
+    // Whether the connection is the default database, and its file.
+    bool UsesDefaultDatabase() const { return ProviderIdx == SqliteFile && DefaultCon; }
+    QString DefaultDatabase() const { return DefaultDatabaseFile(m_databaseFolder); }
     QString iniPath() const;
 
     static QString PostgresConnectionString(const QString &server, const QString &port,
         const QString &database, const QString &user, const QString &password);
     static QString SqliteConnectionString(const QString &file);
-    // The standalone database file in folder (empty: DefaultFolder()).
+    // The standalone database file in folder (empty: the user's data folder,
+    // Locations::DataFolder(), which is the program's folder in a build).
     static QString DefaultDatabaseFile(const QString &folder = QString());
 
-    // The program's folder, where "cfg.ini", the default database and the
-    // shipped scripts are found when no folder is given: the executable's
-    // folder unless redirected (tests); an empty folder restores that.
+    // Where "cfg.ini" is kept when no folder is given: beside the executable
+    // in a build, the user's configuration folder when installed
+    // (Locations::ConfigFolder()). SetDefaultFolder keeps "cfg.ini" and the
+    // default database in folder, and reads the shipped files there when it
+    // holds db/ (tests; Locations::SetProgramFolder); an empty folder
+    // restores the usual places.
     static QString DefaultFolder();
     static void SetDefaultFolder(const QString &folder);
 
@@ -77,5 +85,6 @@ public:
 
 private:
     QString m_folder;
+    QString m_databaseFolder;
     QString m_connStr;
 };

@@ -1,6 +1,7 @@
 #include "HelpBrowser.h"
 
-#include <QCoreApplication>
+#include "Locations.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -100,7 +101,7 @@ QString THelpBrowser::HelpFolder()
     const QString &folder = folderOverride();
     if (!folder.isEmpty())
         return folder;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
+    return Locations::SharedFile(QStringLiteral("help"));
 }
 
 void THelpBrowser::SetHelpFolder(const QString &folder)

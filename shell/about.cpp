@@ -1,9 +1,9 @@
 #include "about.h"
 
 #include "Database.h"
+#include "Locations.h"
 #include "qmProj.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGridLayout>
@@ -72,7 +72,7 @@ TaboutFrm::TaboutFrm(QWidget *parent)
     Button1->setAutoDefault(false);
     ButtonRow()->insertWidget(0, Button1);
 
-    const QString exeFolder = QCoreApplication::applicationDirPath();
+    const QString exeFolder = Locations::ProgramFolder();
     makeLink(lblExePath1, QDir::toNativeSeparators(exeFolder), QUrl::fromLocalFile(exeFolder));
     lblDatabase1->setWordWrap(true);
 

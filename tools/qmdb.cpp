@@ -1,15 +1,12 @@
 // The database tool: creates a database from the shipped schema and seed
 // scripts, on a new SQLite file or on an empty PostgreSQL database.
-#include "ConnectionString.h"
 #include "Database.h"
 #include "Error.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 
@@ -61,30 +58,9 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "%s exists already; it is never overwritten\n", qPrintable(file));
             return 1;
         }
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        const QString partial = file + QStringLiteral(".partial");
-        QFile::remove(partial);
-        sqlite3 *handle = nullptr;
-        if (sqlite3_open_v2(partial.toUtf8().constData(), &handle,
-                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            != SQLITE_OK) {
-            std::fprintf(stderr, "cannot create %s\n", qPrintable(partial));
-            sqlite3_close(handle);
-            return 1;
-        }
-        sqlite3_close(handle);
-        ConnectionString cs;
-        cs.add(QStringLiteral("Provider"), TDatabase::SqliteProvider);
-        cs.add(QStringLiteral("Data Source"), partial);
-        if (!db.Connect(cs.toString()) || !load(db, scripts)) {
-            db.SetConnected(false);
-            QFile::remove(partial);
-            return 1;
-        }
-        db.SetConnected(false);
-        // Only a complete database ever gets the real name.
-        if (!QFile::rename(partial, file)) {
-            std::fprintf(stderr, "cannot rename %s\n", qPrintable(partial));
+        QString error;
+        if (!Schema::CreateSqliteFile(file, scripts, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
         std::printf("created %s\n", qPrintable(file));

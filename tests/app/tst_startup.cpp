@@ -1,4 +1,7 @@
+#include "DataSet.h"
+#include "Error.h"
 #include "Facade.h"
+#include "FirstStart.h"
 #include "Operator.h"
 #include "Splash.h"
 #include "Startup.h"
@@ -10,7 +13,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -63,6 +68,9 @@ private slots:
     void cleanup();
 
     void firstStartReachesTheLogin();
+    void missingDefaultDatabaseIsMadeWithTheDemoOffered_data();
+    void missingDefaultDatabaseIsMadeWithTheDemoOffered();
+    void failedDemoLeavesNoFile();
     void foreignDatabaseBringsTheDialogBack();
     void askingFirstShowsTheDialogFirst();
     void loginReachesAnotherDatabase();
@@ -180,6 +188,90 @@ void tst_Startup::firstStartReachesTheLogin()
     QCOMPARE(m_shown.size(), 1);
     QCOMPARE(m_shown[0].window, QStringLiteral("LoginFrm"));
     QCOMPARE(m_prompter->shown().size(), 0);
+}
+
+void tst_Startup::missingDefaultDatabaseIsMadeWithTheDemoOffered_data()
+{
+    QTest::addColumn<MessageButton>("answer");
+    QTest::addColumn<bool>("demo");
+    QTest::newRow("declined") << MessageButton::No << false;
+    QTest::newRow("taken") << MessageButton::Yes << true;
+}
+
+// A new user's first start: no database yet. The default one is made from
+// the scripts and the demo company offered; taken, the login opens the demo,
+// and cfg.ini keeps that choice with the default database a tick away.
+void tst_Startup::missingDefaultDatabaseIsMadeWithTheDemoOffered()
+{
+    QFETCH(MessageButton, answer);
+    QFETCH(bool, demo);
+    m_prompter->answer(answer);
+    const QString own = programFile(QStringLiteral("vuzoz26.db"));
+    const QString demoFile = programFile(QStringLiteral("demo.db"));
+    {
+        TProjectObjects objects;
+        runWindows(nullptr, false);
+        TStartup startup(objects.database());
+        QVERIFY(!startup.Run());
+        QCOMPARE(startup.ExitCode(), 0);
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown[0].window, QStringLiteral("LoginFrm"));
+        QCOMPARE(m_shown[0].database, demo ? demoFile : own);
+    }
+    QCOMPARE(m_prompter->shown().size(), 1);
+    QVERIFY(m_prompter->lastText().contains(QStringLiteral("演示公司")));
+    QCOMPARE(m_prompter->splashShown, QList<bool>{false});
+    QVERIFY(QFileInfo::exists(own));
+    QCOMPARE(QFileInfo::exists(demoFile), demo);
+    QVERIFY(!QFileInfo::exists(demoFile + QStringLiteral(".partial")));
+
+    TDatabase check;
+    QVERIFY(check.Connect(TConfiger::SqliteConnectionString(demo ? demoFile : own)));
+    TDataSet people;
+    check.Fill(people, QStringLiteral("select count(*) from empjoin"));
+    QCOMPARE(people.Fields(0)->AsInteger(), demo ? FirstStart::DemoEmployees : 0);
+    TDataSet operators;
+    check.Fill(operators, QStringLiteral("select count(*) from operator where LoginId='sa'"));
+    QCOMPARE(operators.Fields(0)->AsInteger(), 1);
+    check.SetConnected(false);
+
+    const TConfiger saved;
+    QCOMPARE(saved.UsesDefaultDatabase(), !demo);
+    if (demo)
+        QCOMPARE(saved.JetFile, demoFile);
+
+    // The next start asks nothing and opens the same database.
+    m_shown.clear();
+    m_prompter->clear();
+    TProjectObjects objects;
+    TStartup next(objects.database());
+    QVERIFY(!next.Run());
+    QCOMPARE(m_prompter->shown().size(), 0);
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown[0].database, demo ? demoFile : own);
+}
+
+// A database whose filling fails or is cancelled half-way never appears
+// under its name, and no partial file stays behind.
+void tst_Startup::failedDemoLeavesNoFile()
+{
+    const QString file = programFile(QStringLiteral("demo.db"));
+    QString error;
+    QVERIFY_THROWS_EXCEPTION(SilentAbort,
+        Schema::CreateSqliteFile(
+            file, Schema::ScriptsFolder(), &error, [](TDatabase &) { throw SilentAbort(); }));
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!QFileInfo::exists(file + QStringLiteral(".partial")));
+
+    // Without the scripts nothing is made either, and the reason is given.
+    QVERIFY(!Schema::CreateSqliteFile(file, programFile(QStringLiteral("nowhere")), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!QFileInfo::exists(file + QStringLiteral(".partial")));
+
+    QVERIFY(Schema::CreateSqliteFile(file, Schema::ScriptsFolder(), &error));
+    QVERIFY(!Schema::CreateSqliteFile(file, Schema::ScriptsFolder(), &error));
+    QVERIFY(error.contains(QStringLiteral("已经存在")));
 }
 
 // A foreign file in cfg.ini: the reason, then the connection dialog, neither
