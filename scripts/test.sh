@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: once in the normal build and once
 # under AddressSanitizer and UndefinedBehaviorSanitizer, each database test on
-# SQLite and on a throwaway PostgreSQL server started (and stopped) here.
+# SQLite and on a throwaway PostgreSQL server started (and stopped) here. The
+# normal build's tests include making the Debian package, once, from the
+# built tree (tests/packaging).
 #   scripts/test.sh            both builds
 #   scripts/test.sh --quick    the normal build only
 set -euo pipefail
