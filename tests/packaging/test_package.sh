@@ -42,7 +42,7 @@ done
 field Description | grep -q '澄岚人事档案管理系统' || fail "no Chinese description"
 
 echo "== lintian"
-lintian --fail-on error "$deb" || fail "lintian reports errors"
+lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
 
 echo "== unpack"
 root="$work/root"
