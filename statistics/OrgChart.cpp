@@ -155,17 +155,28 @@ int TOrgChart::BoxAt(const QPointF &point) const
 
 void TOrgChart::layout()
 {
-    // Leaves take the next free place from the left; a parent stands over
-    // the middle of its children.
+    // Each subtree takes the next free strip from the left: a leaf its box,
+    // a parent of leaves only its box with the column of leaves below, any
+    // other parent the strips of its children, standing over their middle.
+    // A row of every leaf would make the chart as wide as all of them.
     double nextX = Margin;
-    int deepest = 0;
+    double bottom = Margin;
     const std::function<void(int)> place = [&](int i) {
         TOrgBox &box = m_boxes[i];
-        deepest = std::max(deepest, box.Depth);
         const double y = Margin + box.Depth * (BoxHeight + VerticalGap);
-        if (box.Children.isEmpty()) {
+        box.Stacked = box.Children.size() > 1
+            && std::all_of(box.Children.begin(), box.Children.end(),
+                [this](int child) { return m_boxes[child].Children.isEmpty(); });
+        if (box.Children.isEmpty() || box.Stacked) {
             box.Rect = QRectF(nextX, y, BoxWidth, BoxHeight);
-            nextX += BoxWidth + HorizontalGap;
+            double childY = box.Rect.bottom() + ColumnGap;
+            for (int child : box.Children) {
+                m_boxes[child].Rect = QRectF(nextX + ColumnIndent, childY, BoxWidth, BoxHeight);
+                m_boxes[child].Stacked = false;
+                childY += BoxHeight + ColumnGap;
+            }
+            bottom = std::max(bottom, childY - ColumnGap);
+            nextX += (box.Stacked ? ColumnIndent : 0) + BoxWidth + HorizontalGap;
             return;
         }
         for (int child : box.Children)
@@ -176,8 +187,7 @@ void TOrgChart::layout()
         box.Rect = QRectF(middle - BoxWidth / 2, y, BoxWidth, BoxHeight);
     };
     place(0);
-    m_size = QSizeF(nextX - HorizontalGap + Margin,
-        2 * Margin + (deepest + 1) * BoxHeight + deepest * VerticalGap);
+    m_size = QSizeF(nextX - HorizontalGap + Margin, bottom + Margin);
 }
 
 QStringList TOrgChart::lines(const TOrgBox &box) const
@@ -215,10 +225,22 @@ QVector<QRectF> lineRects(const QRectF &box, int lineCount)
     return rects;
 }
 
-// The connector of a parent to its children: down, across, down.
+// The connector of a parent to its children: down, across, down; for a
+// column of leaves, down along its left side and across into each box.
 QPainterPath connector(const TOrgBox &parent, const QVector<TOrgBox> &boxes)
 {
     QPainterPath path;
+    if (parent.Stacked) {
+        const double x = parent.Rect.left() + TOrgChart::ColumnIndent / 2;
+        path.moveTo(x, parent.Rect.bottom());
+        path.lineTo(x, boxes[parent.Children.last()].Rect.center().y());
+        for (int child : parent.Children) {
+            const QRectF &r = boxes[child].Rect;
+            path.moveTo(x, r.center().y());
+            path.lineTo(r.left(), r.center().y());
+        }
+        return path;
+    }
     const double middleY = parent.Rect.bottom() + TOrgChart::VerticalGap / 2;
     path.moveTo(parent.Rect.center().x(), parent.Rect.bottom());
     path.lineTo(parent.Rect.center().x(), middleY);

@@ -28,13 +28,18 @@ struct TOrgBox
     int Parent = -1;
     QVector<int> Children;
     int Depth = 0;
+    // Its children hang in one column below it, indented: they are all
+    // leaves, and more than one.
+    bool Stacked = false;
     // Where the layout put it, in chart coordinates (logical pixels).
     QRectF Rect;
 };
 
 // The department tree as an organisation chart: the company on top, each
 // department a box under its parent, laid out top-down with every parent
-// centred over its children. Box 0 is the company. A restricted operator's
+// centred over its children, except that the leaves of a parent with
+// nothing else below it stand in one column under it, so that a tree of
+// hundreds of departments stays a few screens wide. Box 0 is the company. A restricted operator's
 // chart holds only the departments it may see (the subtrees of its visible
 // codes, each hanging from the company box) and counts only their people, so
 // it shows nothing the operator's lists would not.
@@ -87,6 +92,10 @@ public:
     static constexpr double HorizontalGap = 14;
     static constexpr double VerticalGap = 40;
     static constexpr double Margin = 24;
+    // A column of leaves: how far it is indented from its parent's left
+    // edge, and the gap between its boxes.
+    static constexpr double ColumnIndent = 24;
+    static constexpr double ColumnGap = 12;
 
 private:
     void layout();

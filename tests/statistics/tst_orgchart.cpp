@@ -61,6 +61,7 @@ private slots:
     void visibilityKeepsOnlyTheVisibleSubtrees_data();
     void visibilityKeepsOnlyTheVisibleSubtrees();
     void layoutIsTopDownWithoutOverlaps();
+    void wideTreesStayNarrow();
     void headCountsAreThoseOfTheList();
     void restrictedOperatorSeesOnlyItsDepartments();
     void clickAsksForTheDepartmentsPeople();
@@ -226,6 +227,40 @@ void tst_OrgChart::visibilityKeepsOnlyTheVisibleSubtrees()
             QVERIFY(box.Code.startsWith(chart.Boxes()[box.Parent].Code));
 }
 
+// Every box inside the chart, none over another; a parent above its
+// children, centred over a row of them or heading a column of leaves.
+void verifyLayout(const TOrgChart &chart)
+{
+    const QVector<TOrgBox> &boxes = chart.Boxes();
+    const QRectF whole(QPointF(0, 0), chart.Size());
+    for (int i = 0; i < boxes.size(); ++i) {
+        const TOrgBox &box = boxes[i];
+        QVERIFY(whole.contains(box.Rect));
+        QCOMPARE(box.Rect.size(), QSizeF(TOrgChart::BoxWidth, TOrgChart::BoxHeight));
+        for (int j = i + 1; j < boxes.size(); ++j)
+            QVERIFY2(!box.Rect.intersects(boxes[j].Rect),
+                qPrintable(box.Code + S(" / ") + boxes[j].Code));
+        if (box.Stacked) {
+            double above = box.Rect.bottom();
+            for (int child : box.Children) {
+                const QRectF &r = boxes[child].Rect;
+                QVERIFY(boxes[child].Children.isEmpty());
+                QCOMPARE(r.left(), box.Rect.left() + TOrgChart::ColumnIndent);
+                QVERIFY(r.top() > above);
+                above = r.bottom();
+            }
+        } else if (!box.Children.isEmpty()) {
+            const double left = boxes[box.Children.first()].Rect.center().x();
+            const double right = boxes[box.Children.last()].Rect.center().x();
+            QCOMPARE(box.Rect.center().x(), (left + right) / 2);
+            for (int child : box.Children)
+                QVERIFY(boxes[child].Rect.top() > box.Rect.bottom());
+        }
+        QCOMPARE(chart.BoxAt(box.Rect.center()), i);
+    }
+    QCOMPARE(chart.BoxAt(QPointF(1, 1)), -1);
+}
+
 void tst_OrgChart::layoutIsTopDownWithoutOverlaps()
 {
     TOrgChart chart;
@@ -246,25 +281,55 @@ void tst_OrgChart::layoutIsTopDownWithoutOverlaps()
         many.push_back(d);
     }
     chart.Build(S("公司"), many, {});
-    const QVector<TOrgBox> &boxes = chart.Boxes();
-    const QRectF whole(QPointF(0, 0), chart.Size());
-    for (int i = 0; i < boxes.size(); ++i) {
-        const TOrgBox &box = boxes[i];
-        QVERIFY(whole.contains(box.Rect));
-        QCOMPARE(box.Rect.size(), QSizeF(TOrgChart::BoxWidth, TOrgChart::BoxHeight));
-        for (int j = i + 1; j < boxes.size(); ++j)
-            QVERIFY2(!box.Rect.intersects(boxes[j].Rect),
-                qPrintable(box.Code + S(" / ") + boxes[j].Code));
-        if (!box.Children.isEmpty()) {
-            const double left = boxes[box.Children.first()].Rect.center().x();
-            const double right = boxes[box.Children.last()].Rect.center().x();
-            QCOMPARE(box.Rect.center().x(), (left + right) / 2);
-            for (int child : box.Children)
-                QVERIFY(boxes[child].Rect.top() > box.Rect.bottom());
+    verifyLayout(chart);
+    // The stores stand in a column; a single leaf stays right under its
+    // parent, as do parents with a department of their own below them.
+    QVERIFY(chart.Boxes()[chart.IndexOf(S("03"))].Stacked);
+    for (const char *code : {"", "01", "0100", "04", "0400000000000000"})
+        QVERIFY2(!chart.Boxes()[chart.IndexOf(S(code))].Stacked, code);
+}
+
+void tst_OrgChart::wideTreesStayNarrow()
+{
+    // 10 divisions of 7 departments of 6 teams: 500 departments, 420 of
+    // them leaves.
+    std::vector<RDepartment> tree;
+    const auto two = [](int n) {
+        return S("%1").arg(n, 2, 10, QLatin1Char('0'));
+    };
+    for (int a = 0; a < 10; ++a) {
+        tree.push_back(dept("", "事业部"));
+        tree.back().Code = two(a);
+        for (int b = 0; b < 7; ++b) {
+            tree.push_back(dept("", "部门"));
+            tree.back().Code = two(a) + two(b);
+            for (int c = 0; c < 6; ++c) {
+                tree.push_back(dept("", "小组"));
+                tree.back().Code = two(a) + two(b) + two(c);
+            }
         }
-        QCOMPARE(chart.BoxAt(box.Rect.center()), i);
     }
-    QCOMPARE(chart.BoxAt(QPointF(1, 1)), -1);
+    TOrgChart chart;
+    chart.Build(S("公司"), tree, {});
+    QCOMPARE(chart.BoxCount(), 501);
+    verifyLayout(chart);
+    if (QTest::currentTestFailed())
+        return;
+    // All the leaves side by side would make it this wide.
+    const double oneRow
+        = 2 * TOrgChart::Margin + 420 * TOrgChart::BoxWidth + 419 * TOrgChart::HorizontalGap;
+    QVERIFY2(chart.Size().width() * 5 < oneRow, qPrintable(QString::number(chart.Size().width())));
+
+    // Still printed on one page.
+    const QString pdf = m_dir.filePath(S("wide.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(chart.Print(printer));
+    QString error;
+    const QString text = ReportFixtures::pdfText(pdf, &error);
+    QVERIFY2(text.contains(S("事业部")), qPrintable(error));
+    QCOMPARE(ReportFixtures::pdfPageCount(text), 1);
 }
 
 void tst_OrgChart::headCountsAreThoseOfTheList()
