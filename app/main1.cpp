@@ -733,34 +733,35 @@ void Tmain1Frm::SortAction1Execute()
     m_grid->SortClick();
 }
 
-void Tmain1Frm::CompanyInfoAction1Execute()
+namespace {
+
+// Runs a maintenance operation on the program's facade; where none was
+// created (a window opened on its own) on one made for this action alone.
+void runOnFacade(void (TmallX::*operation)())
 {
     if (TheFacade) {
-        TheFacade->EditCompanyInfo();
+        (TheFacade->*operation)();
         return;
     }
     TmallX facade;
-    facade.EditCompanyInfo();
+    (facade.*operation)();
+}
+
+} // namespace
+
+void Tmain1Frm::CompanyInfoAction1Execute()
+{
+    runOnFacade(&TmallX::EditCompanyInfo);
 }
 
 void Tmain1Frm::ClearDataAction1Execute()
 {
-    if (TheFacade) {
-        TheFacade->ClearData();
-        return;
-    }
-    TmallX facade;
-    facade.ClearData();
+    runOnFacade(&TmallX::ClearData);
 }
 
 void Tmain1Frm::BackupAction1Execute()
 {
-    if (TheFacade) {
-        TheFacade->BackupRestore();
-        return;
-    }
-    TmallX facade;
-    facade.BackupRestore();
+    runOnFacade(&TmallX::BackupRestore);
 }
 
 void Tmain1Frm::OperatorsAction1Execute()
