@@ -1,5 +1,6 @@
 #include "EmpCertificate.h"
 
+#include "ModuleGrid.h"
 #include "Pub.h"
 #include "qmCtrls.h"
 #include "qmDBGrids.h"
@@ -103,7 +104,7 @@ void BindFrameGrid(TqmGridcx *grid, TDataSet *set, int tag)
     if (!set)
         return;
     grid->SetTag(tag);
-    grid->LoadLayout(tag);
+    LoadModuleLayout(*grid, tag);
 }
 
 void TEmpCertificate_Fra::RefreshGridCaptions()

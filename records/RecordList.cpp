@@ -3,6 +3,7 @@
 #include "Buttons.h"
 #include "Error.h"
 #include "FieldLabels.h"
+#include "ModuleGrid.h"
 #include "Pub.h"
 #include "Utils.h"
 #include "qmDBCtrls.h"
@@ -97,7 +98,7 @@ void TRecordListFrm::Build(bool firstQuery)
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->SetTag(m_info.ListTag);
     Grid1->SetDataSet(Set().Query());
-    Grid1->LoadLayout(m_info.ListTag);
+    LoadModuleLayout(*Grid1, m_info.ListTag);
     connect(Grid1, &TqmGridBase::OnDblClick, this,
         [this] { RunUserAction([this] { EditAction1Execute(); }); });
     extendGridMenu();

@@ -1,5 +1,6 @@
 #include "RecordPick.h"
 
+#include "ModuleGrid.h"
 #include "qmDBGrids.h"
 
 #include <QPushButton>
@@ -30,7 +31,7 @@ void TRecordPickFrm::BindGrid(TDataSet *set)
 {
     Grid1->SetDataSet(set);
     if (set)
-        Grid1->LoadLayout(m_layoutKey);
+        LoadModuleLayout(*Grid1, m_layoutKey);
 }
 
 void TRecordPickFrm::EnablePick(bool enabled)

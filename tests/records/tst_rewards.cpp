@@ -198,6 +198,7 @@ private slots:
     void textsLongerThanTheirColumnsAreRefused();
     void rightsGuardSavesAndDeletes();
     void framesListOneEmployeeAndAskBeforeDeleting();
+    void gridsHideTechnicalIdsUntilALayoutShowsThem();
     void printingUsesTheModulesReportGroups();
     void restrictedOperatorSeesOnlyVisibleDepartments();
     void assessmentListsOfferTheirPickListsAndOptions();
@@ -557,6 +558,47 @@ void tst_Rewards::framesListOneEmployeeAndAskBeforeDeleting()
     TEmpTestFra tests;
     QCOMPARE(tests.objectName(), QStringLiteral("EmpTestFra"));
     check(tests, 2, 40, QStringLiteral("tests"));
+}
+
+void tst_Rewards::gridsHideTechnicalIdsUntilALayoutShowsThem()
+{
+    addRewards();
+    addTests();
+    REmployees zhang;
+    zhang.Employee = employee(1, S("张三"), QStringLiteral("01"));
+    const auto shown = [](const TqmGridBase &grid) {
+        QStringList names;
+        for (int i = 0; i < grid.ColumnCount(); ++i)
+            if (grid.ColumnVisible(i))
+                names << grid.ColumnFieldName(i);
+        return names;
+    };
+    const QStringList tests{"EmpCode", "EmpName", "TesType", "TesTerm", "Testday", "Tesmark",
+        "Tesgrade", "TesOpinion", "Tesman", "Tesnote"};
+    {
+        // Lists and profile pages alike, with their rows in.
+        TTestListFrm list;
+        QCOMPARE(list.Grid1->RowCount(), 6);
+        QCOMPARE(shown(*list.Grid1), tests);
+        TEmpTestFra page;
+        page.ShowEmployee(zhang);
+        QCOMPARE(page.Grid1->RowCount(), 2);
+        QCOMPARE(shown(*page.Grid1), tests);
+        TRewardListFrm rewards;
+        QVERIFY(shown(*rewards.Grid1).contains(QStringLiteral("Title")));
+        for (const QString &id : {QStringLiteral("Id"), QStringLiteral("EmpId")})
+            QVERIFY(!shown(*rewards.Grid1).contains(id));
+
+        // The column chooser's columns: the ids are there to be shown.
+        list.Grid1->SetColumnVisible(list.Grid1->ColumnOf(QStringLiteral("Id")), true);
+        QVERIFY(list.Grid1->SaveLayout(24));
+    }
+    // The saved layout shows the id from now on, and only where it was saved.
+    TTestListFrm list;
+    QCOMPARE(shown(*list.Grid1), QStringList{"Id"} + tests);
+    TEmpTestFra page;
+    page.ShowEmployee(zhang);
+    QCOMPARE(shown(*page.Grid1), tests);
 }
 
 void tst_Rewards::printingUsesTheModulesReportGroups()
