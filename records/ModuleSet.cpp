@@ -8,6 +8,8 @@
 #include "qmCtrls.h"
 #include "qmProj.h"
 
+#include <cmath>
+
 TModuleWhere::TModuleWhere(const TWhereColumns &columns, const QVector<TCriterion> &own)
 {
     IdFld = AddField(FieldKind::Integer, QStringLiteral("Id"));
@@ -206,6 +208,16 @@ void CopyDisplayLabels(const TDataSet &from, TDataSet &to)
         if (TField *target = to.FindField(source->FieldName()))
             target->SetDisplayLabel(source->DisplayLabel());
     }
+}
+
+QVariant RoundScore(const QVariant &score)
+{
+    if (score.isNull())
+        return score;
+    // Hundredths to 15 digits, as typed: 59.995 is 59.99499... in binary and
+    // would round down.
+    const double hundredths = QString::number(score.toDouble() * 100.0, 'g', 15).toDouble();
+    return std::round(hundredths) / 100.0;
 }
 
 } // namespace ModuleRows

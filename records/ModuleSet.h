@@ -256,6 +256,9 @@ int CountOf(const QString &select, const TDBParameters &params);
 bool ExpiresBefore(const QVariant &expiry, const QVariant &start);
 // Gives the fields of to the display labels of from's fields of the same name.
 void CopyDisplayLabels(const TDataSet &from, TDataSet &to);
+// A score as it is stored: to two decimals (86.456 is 86.46); no score
+// stays none.
+QVariant RoundScore(const QVariant &score);
 
 } // namespace ModuleRows
 
@@ -298,6 +301,9 @@ template <typename R> struct TModuleSpec : TModuleInfo
     // Declares the set's fields (reading the custom labels of the moment).
     std::function<void(TQuerySet &set)> DeclareFields;
     std::function<std::unique_ptr<TModuleWhere>()> MakeWhere;
+    // Brings a record to what is stored (a score to two decimals) before
+    // every save, whichever window, hook or batch update makes it.
+    std::function<void(R &record)> Prepare;
     // Replace the generic store and delete where a module does more.
     std::function<bool(R &record)> Store;
     std::function<bool(int id)> DeleteById;
@@ -317,6 +323,8 @@ template <typename R> struct TModuleSpec : TModuleInfo
     // employee without one is refused with a QmError.
     bool StoreRecord(R &record) const
     {
+        if (Prepare)
+            Prepare(record);
         bool stored = false;
         if (Store) {
             stored = Store(record);

@@ -5,21 +5,12 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <cmath>
 
 namespace {
 
 QString S(const char *text)
 {
     return QString::fromUtf8(text);
-}
-
-// A score to two decimals (86.456 is 86.46); no score stays none.
-QVariant twoDecimals(const QVariant &score)
-{
-    if (score.isNull())
-        return score;
-    return std::round(score.toDouble() * 100.0) / 100.0;
 }
 
 } // namespace
@@ -52,8 +43,6 @@ TTestEditFrm::TTestEditFrm(QWidget *parent)
         QStringLiteral("cmbTesgrade1"), S("考核等级"), &RTest::Tesgrade, TestLists::Grades());
     edtTesmark1
         = Editors().EditNumber(QStringLiteral("edtTesmark1"), S("考核成绩"), &RTest::Tesmark);
-    // Collected after the box: the score as stored.
-    AddEditor([](const RTest &) {}, [](RTest &t) { t.Tesmark = twoDecimals(t.Tesmark); });
     EditMemo(QStringLiteral("edtTesOpinion1"), S("考核评价"), &RTest::TesOpinion);
     cmbTesman1 = EditPick(QStringLiteral("cmbTesman1"), S("考核人"), &RTest::Tesman, 9);
     EditText(QStringLiteral("edtTesnote1"), S("备注"), &RTest::Tesnote);

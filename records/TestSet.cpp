@@ -102,6 +102,9 @@ TModuleSpec<RTest> makeSpec()
     spec.FetchSql = QStringLiteral("select top 1 ") + SelectList.mid(7) + QStringLiteral("and %s");
     spec.KeyExpression = QStringLiteral("r.Id");
     spec.Style = TPostStyle::StoreFirst;
+    spec.Prepare = [](RTest &test) {
+        test.Tesmark = ModuleRows::RoundScore(test.Tesmark);
+    };
     spec.DeclareFields = declareFields;
     spec.MakeWhere = [] {
         return std::make_unique<TTestWhere>();

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cmath>
 
 namespace {
 
@@ -240,12 +239,6 @@ TTrainEditFrm::TTrainEditFrm(QWidget *parent)
 
     edtTrnPoint1
         = edit.EditNumber(QStringLiteral("edtTrnPoint1"), S("考核成绩"), &RTrain::TrnPoint);
-    // A score keeps two decimals; an empty one stays empty.
-    AddEditor([](const RTrain &) {},
-        [](RTrain &t) {
-            if (!t.TrnPoint.isNull())
-                t.TrnPoint = std::round(t.TrnPoint.toDouble() * 100.0) / 100.0;
-        });
     cmbTrnGrade1 = edit.EditChoice(
         QStringLiteral("cmbTrnGrade1"), S("考核等级"), &RTrain::TrnGrade, TTrainSet::Grades());
     edit.EditMemo(QStringLiteral("edtTrnComment1"), S("评论"), &RTrain::TrnComment);

@@ -357,6 +357,9 @@ TModuleSpec<RTrain> makeTrainSpec()
         = QStringLiteral("select top 1 ") + TrainSelect.mid(7) + QStringLiteral("where %s");
     spec.KeyExpression = QStringLiteral("Trains.TrnId");
     spec.Style = TPostStyle::StoreFirst;
+    spec.Prepare = [](RTrain &train) {
+        train.TrnPoint = ModuleRows::RoundScore(train.TrnPoint);
+    };
     spec.DeclareFields = declareTrainFields;
     spec.MakeWhere = [] {
         return std::make_unique<TTrainWhere>();

@@ -338,6 +338,8 @@ void tst_Rewards::scoresAreStoredAsTypedToTwoDecimals_data()
     QTest::newRow("rounds to zero")
         << QStringLiteral("0.004") << QVariant(0.0) << QStringLiteral("0");
     QTest::newRow("whole") << QStringLiteral("75") << QVariant(75.0) << QStringLiteral("75");
+    // Below 59.995 in binary: a plain product with 100 would round down.
+    QTest::newRow("half up") << QStringLiteral("59.995") << QVariant(60.0) << QStringLiteral("60");
 }
 
 void tst_Rewards::scoresAreStoredAsTypedToTwoDecimals()
@@ -369,6 +371,21 @@ void tst_Rewards::scoresAreStoredAsTypedToTwoDecimals()
     QCOMPARE(fetched.Tesmark.isNull(), stored.isNull());
     editor->ShowEdit(fetched);
     QCOMPARE(editor->edtTesmark1->text(), shown);
+    editor->close();
+
+    // A batch update of the list stores the same text the same way, in
+    // the table and in the list's row.
+    const TBatchHandler &batch = list.Grid1->BatchHandler();
+    QVERIFY(BatchUpdate::Run(
+        *list.Grid1->DataSet(), {0}, QStringLiteral("Tesmark"), typed, batch.BatchProc));
+    TheDatabase->Fill(set, QStringLiteral("select Tesmark from tests"));
+    QCOMPARE(set.Fields(0)->IsNull(), stored.isNull());
+    const TField *row = list.Grid1->DataSet()->FieldByName(QStringLiteral("Tesmark"));
+    QCOMPARE(row->IsNull(), stored.isNull());
+    if (!stored.isNull()) {
+        QCOMPARE(set.Fields(0)->AsFloat(), stored.toDouble());
+        QCOMPARE(row->AsFloat(), stored.toDouble());
+    }
 }
 
 void tst_Rewards::editWindowsCheckTheirRequiredFields()

@@ -566,6 +566,10 @@ void tst_Training::theEditWindowKeepsAnEmptyScoreEmpty()
     editor->OkBtn1->click();
     QCOMPARE(scalar(S("select TrnPoint from Trains where TrnId=4")), 86.46);
     editor->close();
+    // So does a batch update of the list.
+    QVERIFY(BatchUpdate::Run(*list.Grid1->DataSet(), {3}, QStringLiteral("TrnPoint"),
+        QStringLiteral("70.125"), list.Grid1->BatchHandler().BatchProc));
+    QCOMPARE(scalar(S("select TrnPoint from Trains where TrnId=4")), 70.13);
 }
 
 void tst_Training::printingOneRecordPrintsThatRecord()
