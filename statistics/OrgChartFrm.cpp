@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
@@ -27,6 +28,36 @@ namespace {
 constexpr double MinZoom = 0.1;
 constexpr double MaxZoom = 4;
 constexpr double ZoomStep = 1.25;
+
+// "适合窗口": a chart box inside the four corners of a window, drawn at the
+// sizes a tool bar asks for (the style's own "restore" picture is a
+// title-bar glyph of a few pixels).
+QIcon fitIcon()
+{
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double unit = side / 24.0;
+        painter.scale(unit, unit);
+        painter.setPen(QPen(QColor(64, 64, 64), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        const QPointF corners[] = {{3, 3}, {21, 3}, {21, 21}, {3, 21}};
+        for (const QPointF &corner : corners) {
+            const double dx = corner.x() < 12 ? 6 : -6;
+            const double dy = corner.y() < 12 ? 6 : -6;
+            const QPointF arm[] = {corner + QPointF(dx, 0), corner, corner + QPointF(0, dy)};
+            painter.drawPolyline(arm, 3);
+        }
+        painter.setPen(QPen(QColor(52, 101, 164), 1.5));
+        painter.setBrush(QColor(222, 235, 247));
+        painter.drawRoundedRect(QRectF(7, 8, 10, 8), 1.5, 1.5);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 } // namespace
 
@@ -138,7 +169,7 @@ TOrgChartFrm::TOrgChartFrm(QWidget *parent)
     SaveAction1->setShortcut(QKeySequence::Save);
     ZoomInAction1->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     ZoomOutAction1->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    FitAction1->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    FitAction1->setIcon(fitIcon());
     ActualSizeAction1->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
     RefreshAction1->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     PrintAction1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));

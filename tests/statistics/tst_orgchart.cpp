@@ -17,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -66,6 +67,7 @@ private slots:
     void restrictedOperatorSeesOnlyItsDepartments();
     void clickAsksForTheDepartmentsPeople();
     void zoomStaysWithinBounds();
+    void toolBarIconsFillTheirButtons();
     void savedFilesHoldTheChart();
     void printsThroughTheSystemDialog();
 
@@ -417,6 +419,25 @@ void tst_OrgChart::zoomStaysWithinBounds()
     QCOMPARE(frm.Chart1->Zoom(), 0.1);
     frm.FitAction1->trigger();
     QCOMPARE(frm.Chart1->Zoom(), frm.FittingZoom());
+}
+
+void tst_OrgChart::toolBarIconsFillTheirButtons()
+{
+    TOrgChartFrm frm;
+    const QSize size = frm.ToolBar1->iconSize();
+    for (QAction *action : frm.ToolBar1->actions()) {
+        if (action->isSeparator())
+            continue;
+        // What the button shows: the part of the picture that is not clear.
+        const QImage image = action->icon().pixmap(size).toImage();
+        QRect drawn;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 64)
+                    drawn |= QRect(x, y, 1, 1);
+        QVERIFY2(drawn.width() * 2 > size.width() && drawn.height() * 2 > size.height(),
+            qPrintable(action->objectName() + S(" %1x%2").arg(drawn.width()).arg(drawn.height())));
+    }
 }
 
 void tst_OrgChart::savedFilesHoldTheChart()
