@@ -161,6 +161,9 @@ XlsxReader::Cell XlsxReader::Sheet::CellAt(int row, int column) const
 
 // ---------------------------------------------------------------- XlsxReader
 
+qint64 XlsxReader::MaxPartSize = 512LL * 1024 * 1024;
+qint64 XlsxReader::MaxCells = 8LL * 1000 * 1000;
+
 XlsxReader::XlsxReader() = default;
 
 XlsxReader::~XlsxReader()
@@ -207,12 +210,31 @@ bool XlsxReader::readEntry(const QString &path, QByteArray *data)
     // Part names in the package are case-insensitive.
     if (!zip || unzLocateFile(zip, path.toUtf8().constData(), 2) != UNZ_OK)
         return false;
+    unz_file_info64 info {};
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    auto tooLarge = [this, &path] {
+        m_error = QStringLiteral("工作簿中的 %1 解压后超过 %2 MB, 不予读取")
+                      .arg(path)
+                      .arg(MaxPartSize / (1024 * 1024));
+        return false;
+    };
+    if (static_cast<qint64>(info.uncompressed_size) > MaxPartSize)
+        return tooLarge();
     if (unzOpenCurrentFile(zip) != UNZ_OK)
         return false;
+    data->reserve(static_cast<qsizetype>(info.uncompressed_size));
     char buffer[65536];
     int read = 0;
-    while ((read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+    // The size in the directory may lie; the bytes really unpacked count.
+    while ((read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) {
+        if (data->size() + read > MaxPartSize) {
+            unzCloseCurrentFile(zip);
+            data->clear();
+            return tooLarge();
+        }
         data->append(buffer, read);
+    }
     const bool ok = read == 0 && unzCloseCurrentFile(zip) == UNZ_OK;
     if (read < 0)
         unzCloseCurrentFile(zip);
@@ -230,7 +252,8 @@ bool XlsxReader::readWorkbook()
     }
     QByteArray workbook;
     if (!readEntry(workbookPath, &workbook)) {
-        m_error = QStringLiteral("不是有效的Excel(xlsx)文件: 缺少 %1").arg(workbookPath);
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("不是有效的Excel(xlsx)文件: 缺少 %1").arg(workbookPath);
         return false;
     }
     const QString base = folderOf(workbookPath);
@@ -280,7 +303,8 @@ bool XlsxReader::readWorkbook()
         readSharedStrings(data);
     if (readEntry(stylesPath, &data))
         readStyles(data);
-    return true;
+    // A part refused for its size must not pass for a missing one.
+    return m_error.isEmpty();
 }
 
 void XlsxReader::readSharedStrings(const QByteArray &data)
@@ -346,9 +370,11 @@ bool XlsxReader::ReadSheet(int index, Sheet *sheet)
     sheet->Name = m_sheets[index].name;
     QByteArray data;
     if (!readEntry(m_sheets[index].path, &data)) {
-        m_error = QStringLiteral("工作表无法读取: %1").arg(m_sheets[index].path);
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("工作表无法读取: %1").arg(m_sheets[index].path);
         return false;
     }
+    qint64 cells = 0;
 
     QXmlStreamReader xml(data);
     int rowIndex = -1;
@@ -424,12 +450,29 @@ bool XlsxReader::ReadSheet(int index, Sheet *sheet)
                 cell.Text = value.trimmed();
             }
         }
-        if (rowIndex >= sheet->Rows.size())
+        if (!hasValue)
+            continue;
+        if (rowIndex >= sheet->Rows.size()) {
+            cells += rowIndex + 1 - sheet->Rows.size();
+            if (cells > MaxCells)
+                break;
             sheet->Rows.resize(rowIndex + 1);
+        }
         auto &row = sheet->Rows[rowIndex];
-        if (column >= row.size())
+        if (column >= row.size()) {
+            cells += column + 1 - row.size();
+            if (cells > MaxCells)
+                break;
             row.resize(column + 1);
+        }
         row[column] = cell;
+    }
+    if (cells > MaxCells) {
+        *sheet = Sheet();
+        m_error = QStringLiteral("工作表 %1 太大(超过 %2 个单元格), 不予读取")
+                      .arg(m_sheets[index].name)
+                      .arg(MaxCells);
+        return false;
     }
     if (xml.hasError()) {
         m_error = QStringLiteral("工作表无法读取: %1").arg(xml.errorString());

@@ -37,8 +37,9 @@ public:
     struct Sheet
     {
         QString Name;
-        // Rows from the first (row 1 of the sheet) to the last holding a cell;
-        // each row as long as its last cell, missing cells empty.
+        // Rows from the first (row 1 of the sheet) to the last holding a
+        // value; each row as long as its last cell with a value, missing
+        // cells empty. Cells that carry only a format are not kept.
         QVector<QVector<Cell>> Rows;
 
         int RowCount() const { return static_cast<int>(Rows.size()); }
@@ -64,6 +65,13 @@ public:
     bool ReadSheet(int index, Sheet *sheet);
     // Whether serial dates count from 1904 instead of 1900.
     bool Date1904() const { return m_date1904; }
+
+    // A workbook is a zip: a few kilobytes can unpack to gigabytes. No part
+    // is read beyond MaxPartSize bytes, and no sheet is kept beyond
+    // MaxCells cells, so a malformed or hostile file fails with a message
+    // instead of exhausting memory.
+    static qint64 MaxPartSize;
+    static qint64 MaxCells;
 
     // The date and time of a serial number in the workbook's date system.
     static QDateTime SerialToDateTime(double serial, bool date1904 = false);

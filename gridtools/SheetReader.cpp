@@ -1,0 +1,143 @@
+#include "SheetReader.h"
+
+#include "XlsReader.h"
+#include "XlsxReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// .xlsx through XlsxReader, its cells turned into TSheetCell.
+class TXlsxSheetReader : public TSheetReader
+{
+public:
+    bool Open(const QString &path) override { return m_reader.Open(path); }
+    void Close() override { m_reader.Close(); }
+    QString ErrorString() const override { return m_reader.ErrorString(); }
+    QStringList SheetNames() const override { return m_reader.SheetNames(); }
+    bool ReadSheet(int index, TSheet *sheet) override;
+
+private:
+    TSheetCell convert(const XlsxReader::Cell &cell) const;
+    XlsxReader m_reader;
+};
+
+TSheetCell TXlsxSheetReader::convert(const XlsxReader::Cell &cell) const
+{
+    TSheetCell out;
+    out.TextFormat = cell.IsTextFormat();
+    switch (cell.Type) {
+    case XlsxReader::CellType::Empty:
+        break;
+    case XlsxReader::CellType::String:
+        out.Type = TSheetCell::Kind::Text;
+        out.Text = cell.Text;
+        break;
+    case XlsxReader::CellType::Boolean:
+        out.Type = TSheetCell::Kind::Boolean;
+        out.Text = cell.Text;
+        break;
+    case XlsxReader::CellType::Error:
+        out.Type = TSheetCell::Kind::Error;
+        out.Text = cell.Text;
+        break;
+    case XlsxReader::CellType::Number: {
+        bool ok = false;
+        out.Number = cell.Text.toDouble(&ok);
+        if (!ok) {
+            out.Type = TSheetCell::Kind::Text;
+            out.Text = cell.Text;
+            break;
+        }
+        if (cell.IsDate()) {
+            out.Type = TSheetCell::Kind::Date;
+            out.DateTime = XlsxReader::SerialToDateTime(out.Number, m_reader.Date1904());
+            out.Text = out.DateTime.time() == QTime(0, 0)
+                ? out.DateTime.toString(QStringLiteral("yyyy-MM-dd"))
+                : out.DateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        } else {
+            out.Type = TSheetCell::Kind::Number;
+            out.Text = SheetNumberText(out.Number);
+        }
+        break;
+    }
+    }
+    return out;
+}
+
+bool TXlsxSheetReader::ReadSheet(int index, TSheet *sheet)
+{
+    *sheet = TSheet();
+    XlsxReader::Sheet raw;
+    if (!m_reader.ReadSheet(index, &raw))
+        return false;
+    sheet->Name = raw.Name;
+    sheet->Rows.resize(raw.RowCount());
+    for (int r = 0; r < raw.RowCount(); ++r) {
+        const auto &from = raw.Rows[r];
+        auto &to = sheet->Rows[r];
+        to.reserve(from.size());
+        for (const auto &cell : from)
+            to.append(convert(cell));
+    }
+    return true;
+}
+
+} // namespace
+
+int TSheet::ColumnCount() const
+{
+    int count = 0;
+    for (const auto &row : Rows)
+        count = std::max(count, static_cast<int>(row.size()));
+    return count;
+}
+
+TSheetCell TSheet::CellAt(int row, int column) const
+{
+    if (row < 0 || row >= Rows.size() || column < 0 || column >= Rows[row].size())
+        return TSheetCell();
+    return Rows[row][column];
+}
+
+bool TSheet::RowIsEmpty(int row) const
+{
+    if (row < 0 || row >= Rows.size())
+        return true;
+    return std::all_of(Rows[row].cbegin(), Rows[row].cend(), [](const TSheetCell &c) {
+        return c.IsEmpty() || (c.Type == TSheetCell::Kind::Text && c.Text.trimmed().isEmpty());
+    });
+}
+
+std::unique_ptr<TSheetReader> TSheetReader::ForFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("文件无法打开: %1").arg(path);
+        return nullptr;
+    }
+    const QByteArray head = file.read(8);
+    file.close();
+    static const QByteArray compoundDocument("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (head.startsWith("PK"))
+        return std::make_unique<TXlsxSheetReader>();
+    if (head == compoundDocument)
+        return std::make_unique<TXlsReader>();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    *error = suffix == QLatin1String("xls") || suffix == QLatin1String("xlsx")
+        ? QStringLiteral("文件 %1 不是有效的Excel工作簿").arg(path)
+        : QStringLiteral("只能导入Excel工作簿(*.xlsx, *.xls): %1").arg(path);
+    return nullptr;
+}
+
+QString SheetNumberText(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(value, 'f', 0);
+    return QString::number(value, 'g', 15);
+}

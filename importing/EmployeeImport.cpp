@@ -1,0 +1,795 @@
+#include "EmployeeImport.h"
+
+#include "ColumnInfo.h"
+#include "Database.h"
+#include "DepartmentSet.h"
+#include "EntitySet.h"
+#include "Error.h"
+#include "FieldLabels.h"
+#include "IdentityNumber.h"
+#include "KeyValue2.h"
+#include "Operator.h"
+#include "XlsxReader.h"
+#include "qmProj.h"
+
+#include <QFile>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <cmath>
+#include <xlsxwriter.h>
+
+namespace {
+
+QString S(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+using K = TImportField::Kind;
+
+TImportField field(const char *name, const char *table, const char *column, K kind = K::Text)
+{
+    return TImportField{S(name), S(table), S(column), kind};
+}
+
+QString columnLetters(int column)
+{
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters;
+}
+
+// Texts that name a day, as people type them in a spreadsheet.
+QDate parseDate(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?"
+                       "(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?$"));
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    auto m = pattern.match(text);
+    if (!m.hasMatch())
+        m = compact.match(text);
+    if (!m.hasMatch())
+        return QDate();
+    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+bool parseNumber(const QString &text, double *value)
+{
+    bool ok = false;
+    QString t = text;
+    t.remove(QLatin1Char(','));
+    *value = t.toDouble(&ok);
+    return ok && std::isfinite(*value);
+}
+
+// The value a checked field is written with.
+QVariant typedValue(const TImportField &f, const QString &text, QString *problem)
+{
+    switch (f.Type) {
+    case K::Integer: {
+        double v = 0;
+        if (text.isEmpty())
+            return 0;
+        if (!parseNumber(text, &v) || v != std::floor(v) || v < 0 || v > 1e6) {
+            *problem = S("“%1”不是有效的整数").arg(text);
+            return QVariant();
+        }
+        return static_cast<int>(v);
+    }
+    case K::Float: {
+        double v = 0;
+        if (text.isEmpty())
+            return QVariant();
+        if (!parseNumber(text, &v)) {
+            *problem = S("“%1”不是有效的数字").arg(text);
+            return QVariant();
+        }
+        return v;
+    }
+    case K::Date: {
+        if (text.isEmpty())
+            return QVariant();
+        const QDate d = parseDate(text);
+        if (!d.isValid() || d.year() < 1900 || d.year() > 2200) {
+            *problem = S("“%1”不是有效的日期(应写作 2024-03-01)").arg(text);
+            return QVariant();
+        }
+        return QDateTime(d, QTime(0, 0));
+    }
+    default:
+        return text;
+    }
+}
+
+bool underVisibleDepartment(const QString &code)
+{
+    const RDeptRit &rights = TheOperatorRight.EmpRight;
+    if (rights.AllDepts || rights.Depts.isEmpty())
+        return true;
+    for (const RShortDept &d : rights.Depts)
+        if (code.startsWith(d.Code))
+            return true;
+    return false;
+}
+
+QSet<QString> storedValues(const QString &sql)
+{
+    TDataSet set;
+    TheDatabase->Fill(set, sql);
+    QSet<QString> values;
+    values.reserve(set.RecordCount());
+    for (int r = 0; r < set.RecordCount(); ++r) {
+        const QString v = set.ValueAt(r, 0).toString().trimmed();
+        if (!v.isEmpty())
+            values.insert(v);
+    }
+    return values;
+}
+
+const QString employeeInsert = S(
+    "insert into employee(Id, JoutId, Name, NickName, Sex, IsMry, Folk, Diploma, Degree, Party, "
+    "JobTitle, Native, BirthPlace, IdCode, Birthday, Tel, Hukou, Address, Milivice, Stature, "
+    "Bloodtype, Religion, School, GraduateDate, Specialty, OtherNote, S1, S2, S3, S4, S5, S6, S7, "
+    "S8, S9, S10, S11, S12, F1, F2, F3, D1, D2, D3)values(:Id, null, :Name, :NickName, :Sex, "
+    ":IsMry, :Folk, :Diploma, :Degree, :Party, :JobTitle, :Native, :BirthPlace, :IdCode, "
+    ":Birthday, :Tel, :Hukou, :Address, :Milivice, :Stature, :Bloodtype, :Religion, :School, "
+    ":GraduateDate, :Specialty, :OtherNote, :S1, :S2, :S3, :S4, :S5, :S6, :S7, :S8, :S9, :S10, "
+    ":S11, :S12, :F1, :F2, :F3, :D1, :D2, :D3)");
+
+// A new employee joins in the department and post given, which are then
+// also the present ones from the joining date on, as the profile window
+// saves a new employee.
+const QString joinInsert
+    = S("insert into empjoin(EmpId, Code, BankId, YangBaoId, YiBaoId, JoinDate, EmployType, "
+        "ComeFrom, JoinDeptId, JoinDuty, DutyDate, DutyDeptId, DutyName, Gangchi, GangchiBZ, "
+        "Jineng, JinengBZ)values(:EmpId, :Code, :BankId, :YangBaoId, :YiBaoId, :JoinDate, "
+        ":EmployType, :ComeFrom, :JoinDeptId, :JoinDuty, :DutyDate, :DutyDeptId, :DutyName, "
+        ":Gangchi, :GangchiBZ, :Jineng, :JinengBZ)");
+
+} // namespace
+
+// ---------------------------------------------------------------- fields
+
+QString TImportField::Caption() const
+{
+    const TFieldLabels &L = FieldLabels;
+    static const QHash<QString, QString> fixed{{S("ComeFrom"), S("聘用来源")},
+        {S("Sex"), S("性别")}, {S("IsMry"), S("婚否")}, {S("Folk"), S("民族")},
+        {S("Diploma"), S("学历")}, {S("Degree"), S("学位")}, {S("JobTitle"), S("职称")},
+        {S("Native"), S("籍贯")}, {S("BirthPlace"), S("出生地")}, {S("Birthday"), S("出生日期")},
+        {S("Hukou"), S("户口地址")}, {S("Address"), S("居住地址")}, {S("Milivice"), S("兵役状况")},
+        {S("Stature"), S("身高")}, {S("Bloodtype"), S("血型")}, {S("Religion"), S("宗教信仰")},
+        {S("School"), S("毕业学校")}, {S("GraduateDate"), S("毕业日期")},
+        {S("OtherNote"), S("备注")}, {S("DutyDeptId"), S("DutyDeptId")},
+        {S("Gangchi"), S("岗次")}, {S("GangchiBZ"), S("岗次标准")}, {S("Jineng"), S("技能")},
+        {S("JinengBZ"), S("技能标准")}};
+    const QHash<QString, const QString *> labelled{{S("Name"), &L.Name},
+        {S("NickName"), &L.NickName}, {S("Party"), &L.Party}, {S("IdCode"), &L.IdCode},
+        {S("Tel"), &L.Tel}, {S("Specialty"), &L.Specialty}, {S("Code"), &L.Code},
+        {S("DutyName"), &L.DutyName}, {S("Joindate"), &L.JoinDate}, {S("BankId"), &L.BankId},
+        {S("YangBaoId"), &L.YangBaoId}, {S("YiBaoId"), &L.YiBaoId},
+        {S("EmployType"), &L.EmployType}};
+    if (fixed.contains(Name))
+        return fixed.value(Name);
+    if (const QString *label = labelled.value(Name))
+        return *label;
+    const QChar kind = Name.at(0);
+    const int n = QStringView(Name).mid(1).toInt() - 1;
+    const QString *free = nullptr;
+    if (kind == u'S' && n >= 0 && n < 12)
+        free = &L.S[n];
+    else if (kind == u'F' && n >= 0 && n < 3)
+        free = &L.F[n];
+    else if (kind == u'D' && n >= 0 && n < 3)
+        free = &L.D[n];
+    return free && !free->trimmed().isEmpty() ? *free : Name;
+}
+
+const QVector<TImportField> &ImportFields()
+{
+    static const QVector<TImportField> fields = [] {
+        const char *e = "employee";
+        const char *j = "empjoin";
+        QVector<TImportField> f{field("Name", e, "Name"), field("NickName", e, "NickName"),
+            field("ComeFrom", j, "ComeFrom"), field("Sex", e, "Sex"), field("IsMry", e, "IsMry"),
+            field("Folk", e, "Folk"), field("Diploma", e, "Diploma"),
+            field("Degree", e, "Degree"), field("Party", e, "Party"),
+            field("JobTitle", e, "JobTitle"), field("Native", e, "Native"),
+            field("BirthPlace", e, "BirthPlace"), field("IdCode", e, "IdCode", K::IdentityNumber),
+            field("Birthday", e, "Birthday", K::Date), field("Tel", e, "Tel"),
+            field("Hukou", e, "Hukou"), field("Address", e, "Address"),
+            field("Milivice", e, "Milivice"), field("Stature", e, "Stature", K::Integer),
+            field("Bloodtype", e, "Bloodtype"), field("Religion", e, "Religion"),
+            field("School", e, "School"), field("GraduateDate", e, "GraduateDate", K::Date),
+            field("Specialty", e, "Specialty"), field("OtherNote", e, "OtherNote")};
+        for (int i = 1; i <= 12; ++i) {
+            const QByteArray name = "S" + QByteArray::number(i);
+            f << field(name.constData(), e, name.constData());
+        }
+        for (int i = 1; i <= 3; ++i) {
+            const QByteArray name = "F" + QByteArray::number(i);
+            f << field(name.constData(), e, name.constData(), K::Float);
+        }
+        for (int i = 1; i <= 3; ++i) {
+            const QByteArray name = "D" + QByteArray::number(i);
+            f << field(name.constData(), e, name.constData(), K::Date);
+        }
+        f << field("Code", j, "Code") << field("DutyDeptId", j, "DutyDeptId", K::Department)
+          << field("DutyName", j, "DutyName") << field("Joindate", j, "JoinDate", K::Date)
+          << field("BankId", j, "BankId") << field("YangBaoId", j, "YangBaoId")
+          << field("YiBaoId", j, "YiBaoId") << field("EmployType", j, "EmployType")
+          << field("Gangchi", j, "Gangchi") << field("GangchiBZ", j, "GangchiBZ", K::Float)
+          << field("Jineng", j, "Jineng") << field("JinengBZ", j, "JinengBZ", K::Float);
+        return f;
+    }();
+    return fields;
+}
+
+int ImportFieldIndex(const QString &name)
+{
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> h;
+        for (int i = 0; i < ImportFields().size(); ++i)
+            h.insert(ImportFields()[i].Name, i);
+        return h;
+    }();
+    return index.value(name, -1);
+}
+
+bool TImportRow::IsEmpty() const
+{
+    for (const QString &v : Values)
+        if (!v.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+QString TImportCheck::Summary(const QVector<TImportRow> &rows, int maxLines) const
+{
+    QStringList lines;
+    int total = 0;
+    for (int r = 0; r < Problems.size(); ++r) {
+        for (const TImportProblem &p : Problems[r]) {
+            ++total;
+            if (lines.size() >= maxLines)
+                continue;
+            const int sheetRow = r < rows.size() ? rows[r].SheetRow : 0;
+            const QString where
+                = sheetRow > 0 ? S("第 %1 行").arg(sheetRow) : S("预览第 %1 行").arg(r + 1);
+            lines << (p.Field >= 0
+                    ? S("%1 “%2”: %3").arg(where, ImportFields()[p.Field].Caption(), p.Text)
+                    : S("%1: %2").arg(where, p.Text));
+        }
+    }
+    if (total > lines.size())
+        lines << S("…… 共 %1 处问题").arg(total);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// ---------------------------------------------------------------- source
+
+int TEmployeeImport::HeaderRow(const TSheet &sheet)
+{
+    for (int r = 0; r < sheet.RowCount(); ++r)
+        if (!sheet.RowIsEmpty(r))
+            return r;
+    return -1;
+}
+
+QStringList TEmployeeImport::ColumnTitles(const TSheet &sheet)
+{
+    QStringList titles;
+    const int header = HeaderRow(sheet);
+    for (int c = 0; c < sheet.ColumnCount(); ++c) {
+        const QString title = sheet.CellAt(header, c).Text.trimmed();
+        titles << (title.isEmpty() ? S("列%1").arg(columnLetters(c)) : title);
+    }
+    return titles;
+}
+
+QVector<int> TEmployeeImport::BuildMapping(const QStringList &titles, const QStringList &remembered)
+{
+    const auto &fields = ImportFields();
+    QVector<int> mapping(fields.size(), -1);
+    for (const QString &line : remembered) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        const int f = eq > 0 ? ImportFieldIndex(line.left(eq)) : -1;
+        const int column = f >= 0 ? titles.indexOf(line.mid(eq + 1)) : -1;
+        if (column >= 0)
+            mapping[f] = column;
+    }
+    for (int f = 0; f < fields.size(); ++f) {
+        if (mapping[f] >= 0)
+            continue;
+        int column = titles.indexOf(fields[f].Caption());
+        if (column < 0)
+            column = titles.indexOf(fields[f].Name);
+        mapping[f] = column;
+    }
+    return mapping;
+}
+
+QStringList TEmployeeImport::MappingLines(const QVector<int> &mapping, const QStringList &titles)
+{
+    QStringList lines;
+    for (int f = 0; f < mapping.size() && f < ImportFields().size(); ++f)
+        if (mapping[f] >= 0 && mapping[f] < titles.size())
+            lines << ImportFields()[f].Name + QLatin1Char('=') + titles[mapping[f]];
+    return lines;
+}
+
+QString TEmployeeImport::LoadRememberedMapping()
+{
+    return TheSettings ? TheSettings->GetStr(ImportMappingKey) : QString();
+}
+
+void TEmployeeImport::RememberMapping(const QVector<int> &mapping, const QStringList &titles)
+{
+    if (TheSettings)
+        TheSettings->SetStr(ImportMappingKey, MappingLines(mapping, titles).join(QLatin1Char('\n')));
+}
+
+QString TEmployeeImport::CellText(
+    const TSheetCell &cell, const TImportField &field, bool *lostDigits)
+{
+    *lostDigits = false;
+    switch (cell.Type) {
+    case TSheetCell::Kind::Empty:
+        return QString();
+    case TSheetCell::Kind::Date:
+        if (field.Type == K::Date)
+            return cell.DateTime.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return cell.Text;
+    case TSheetCell::Kind::Number:
+        if (field.Type == K::Date && cell.Number >= 1 && cell.Number < 2958466)
+            return XlsxReader::SerialToDateTime(cell.Number)
+                .date()
+                .toString(QStringLiteral("yyyy-MM-dd"));
+        // A double holds 15 digits for sure: a longer whole number in a text
+        // field (an identity number) has lost its last digits in the file.
+        if ((field.Type == K::Text || field.Type == K::IdentityNumber
+                || field.Type == K::Department)
+            && std::fabs(cell.Number) >= 1e15)
+            *lostDigits = true;
+        return cell.Text;
+    default:
+        return cell.Text.trimmed();
+    }
+}
+
+QVector<TImportRow> TEmployeeImport::RowsOf(const TSheet &sheet, const QVector<int> &mapping)
+{
+    QVector<TImportRow> rows;
+    const int header = HeaderRow(sheet);
+    if (header < 0)
+        return rows;
+    const auto &fields = ImportFields();
+    rows.reserve(sheet.RowCount() - header - 1);
+    for (int r = header + 1; r < sheet.RowCount(); ++r) {
+        if (sheet.RowIsEmpty(r))
+            continue;
+        TImportRow row;
+        row.SheetRow = r + 1;
+        row.Values.resize(fields.size());
+        for (int f = 0; f < fields.size(); ++f) {
+            if (f >= mapping.size() || mapping[f] < 0)
+                continue;
+            bool lost = false;
+            row.Values[f] = CellText(sheet.CellAt(r, mapping[f]), fields[f], &lost);
+            if (lost)
+                row.LostDigits.insert(f, row.Values[f]);
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+// ---------------------------------------------------------------- checks
+
+namespace {
+
+// The checked values of the rows, ready to bind, and the problems found.
+struct TChecked
+{
+    TImportCheck check;
+    QVector<QVector<QVariant>> values;
+};
+
+TChecked checkAll(const QVector<TImportRow> &rows)
+{
+    const auto &fields = ImportFields();
+    const int nameField = ImportFieldIndex(S("Name"));
+    const int sexField = ImportFieldIndex(S("Sex"));
+    const int birthdayField = ImportFieldIndex(S("Birthday"));
+    const int idField = ImportFieldIndex(S("IdCode"));
+    const int codeField = ImportFieldIndex(S("Code"));
+
+    const TColumnLengths &lengths = TheDatabase->ColumnLengths();
+    QVector<int> limits(fields.size());
+    for (int f = 0; f < fields.size(); ++f)
+        limits[f] = lengths.Of(fields[f].Table, fields[f].Column);
+
+    const QSet<QString> departments = storedValues(S("select Code from department"));
+    const QSet<QString> storedIds = storedValues(S("select IdCode from employee"));
+    const QSet<QString> storedCodes = storedValues(S("select Code from empjoin"));
+    QHash<QString, int> idsInFile;
+    QHash<QString, int> codesInFile;
+
+    TChecked out;
+    TImportCheck &check = out.check;
+    check.Problems.resize(rows.size());
+    check.Skipped.resize(rows.size());
+    out.values.resize(rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        const TImportRow &row = rows[r];
+        if (row.IsEmpty()) {
+            check.Skipped[r] = true;
+            ++check.SkippedCount;
+            continue;
+        }
+        auto &problems = check.Problems[r];
+        auto refuse = [&problems](int f, const QString &text) { problems.append({f, text}); };
+        QVector<QVariant> &values = out.values[r];
+        values.resize(fields.size());
+        for (int f = 0; f < fields.size(); ++f) {
+            const TImportField &field = fields[f];
+            const QString text = f < row.Values.size() ? row.Values[f].trimmed() : QString();
+            if (row.LostDigits.contains(f) && row.LostDigits.value(f) == row.Values.value(f)) {
+                refuse(f,
+                    S("工作簿把它存成了数字, 15位以后的数字已丢失; 请把该列设为文本格式后重新填写"));
+                continue;
+            }
+            if (limits[f] > 0) {
+                const int length = ColumnInfo::TextLength(text);
+                if (length > limits[f]) {
+                    refuse(f, ColumnInfo::TooLongMessage(field.Caption(), limits[f], length));
+                    continue;
+                }
+            }
+            QString problem;
+            values[f] = typedValue(field, text, &problem);
+            if (!problem.isEmpty())
+                refuse(f, problem);
+            if (field.Type == K::Department && !text.isEmpty()) {
+                if (!departments.contains(text))
+                    refuse(f, S("部门编码 %1 不存在").arg(text));
+                else if (!underVisibleDepartment(text))
+                    refuse(f, S("您无权管理部门 %1 的职员").arg(text));
+            }
+        }
+        if (values[nameField].toString().isEmpty())
+            refuse(nameField, S("姓名必须填写"));
+
+        const TIdentityNumber id = CheckIdentityNumber(values[idField].toString());
+        if (id.Status != TIdentityNumber::State::Empty && !row.LostDigits.contains(idField)) {
+            if (!id.IsValid()) {
+                refuse(idField, id.Problem());
+            } else {
+                values[idField] = id.Normalized;
+                // What the number tells fills what was left empty; what
+                // contradicts it is refused, as the profile window asks.
+                const QVariant birthday = values[birthdayField];
+                if (birthday.isNull())
+                    values[birthdayField] = QDateTime(id.Birthday, QTime(0, 0));
+                else if (!birthday.isNull() && birthday.toDateTime().date() != id.Birthday)
+                    refuse(birthdayField,
+                        S("与身份证号不符, 按身份证号应为 %1")
+                            .arg(id.Birthday.toString(QStringLiteral("yyyy-MM-dd"))));
+                const QString sex = values[sexField].toString();
+                if (sex.isEmpty())
+                    values[sexField] = id.Sex;
+                else if (sex != id.Sex)
+                    refuse(sexField, S("与身份证号不符, 按身份证号应为 %1").arg(id.Sex));
+            }
+        }
+        const struct
+        {
+            int field;
+            const QSet<QString> &stored;
+            QHash<QString, int> &seen;
+        } uniques[] = {{idField, storedIds, idsInFile}, {codeField, storedCodes, codesInFile}};
+        for (const auto &u : uniques) {
+            const QString v = values[u.field].toString();
+            if (v.isEmpty())
+                continue;
+            if (u.stored.contains(v))
+                refuse(u.field, S("%1 已是另一位职员的%2").arg(v, fields[u.field].Caption()));
+            else if (u.seen.contains(v))
+                refuse(u.field, S("%1 与第 %2 行重复").arg(v).arg(u.seen.value(v)));
+            else
+                u.seen.insert(v, row.SheetRow > 0 ? row.SheetRow : r + 1);
+        }
+        if (problems.isEmpty())
+            ++check.Good;
+        else
+            ++check.Refused;
+    }
+    return out;
+}
+
+} // namespace
+
+TImportCheck TEmployeeImport::CheckRows(const QVector<TImportRow> &rows)
+{
+    return checkAll(rows).check;
+}
+
+int TEmployeeImport::ImportRows(const QVector<TImportRow> &rows, const Progress &progress)
+{
+    const TChecked checked = checkAll(rows);
+    if (!checked.check.AllGood())
+        throw QmError(S("有 %1 行不能导入, 没有导入任何数据:\n").arg(checked.check.Refused)
+            + checked.check.Summary(rows));
+    const auto &fields = ImportFields();
+    QStringList employeeNames;
+    QStringList joinNames;
+    for (const TImportField &f : fields)
+        (f.Table == QLatin1String("employee") ? employeeNames : joinNames) << f.Name;
+
+    TDatabase &db = *TheDatabase;
+    const int total = checked.check.Good;
+    int done = 0;
+    int currentRow = 0;
+    db.BeginTrans();
+    try {
+        // Ids are taken once; the transaction keeps them ours until commit.
+        int id = Conventions::NextId(S("employee"), S("Id"), &db);
+        TDatabase::Batch employees(db, employeeInsert);
+        TDatabase::Batch joins(db, joinInsert);
+        const int deptField = ImportFieldIndex(S("DutyDeptId"));
+        const int dutyField = ImportFieldIndex(S("DutyName"));
+        const int joinDateField = ImportFieldIndex(S("Joindate"));
+        TDBParameters employeeParams;
+        TDBParameters joinParams;
+        for (int r = 0; r < rows.size(); ++r) {
+            if (checked.check.Skipped[r])
+                continue;
+            currentRow = rows[r].SheetRow > 0 ? rows[r].SheetRow : r + 1;
+            const QVector<QVariant> &v = checked.values[r];
+            employeeParams.clear();
+            joinParams.clear();
+            employeeParams.append(MakeParameter(S("Id"), id));
+            joinParams.append(MakeParameter(S("EmpId"), id));
+            for (int f = 0; f < fields.size(); ++f) {
+                const TImportField &field = fields[f];
+                QVariant value = v[f];
+                // Empty department codes are stored as NULL, as every save does.
+                if (field.Type == K::Department && value.toString().isEmpty())
+                    value = QVariant();
+                if (field.Table == QLatin1String("employee"))
+                    employeeParams.append(MakeParameter(field.Column, value));
+                else
+                    joinParams.append(MakeParameter(field.Column, value));
+            }
+            const QVariant dept = v[deptField].toString().isEmpty() ? QVariant() : v[deptField];
+            joinParams.append(MakeParameter(S("JoinDeptId"), dept));
+            joinParams.append(MakeParameter(S("JoinDuty"), v[dutyField]));
+            joinParams.append(MakeParameter(S("DutyDate"), v[joinDateField]));
+            if (employees.exec(employeeParams) != 1 || joins.exec(joinParams) != 1)
+                throw QmError(S("没有返回有效标志"));
+            ++id;
+            ++done;
+            if (progress)
+                progress(done, total);
+        }
+        db.CommitTrans();
+    } catch (const QmError &e) {
+        db.RollbackTrans();
+        throw QmError(S("第 %1 行导入失败, 没有导入任何数据:\n%2").arg(currentRow).arg(e.message()));
+    } catch (...) {
+        db.RollbackTrans();
+        throw;
+    }
+    return done;
+}
+
+// ---------------------------------------------------------------- workbooks
+
+namespace {
+
+// Collects libxlsxwriter's first error while a workbook is written.
+struct TXlsxWriter
+{
+    lxw_workbook *book = nullptr;
+    lxw_error failure = LXW_NO_ERROR;
+    QByteArray file;
+
+    explicit TXlsxWriter(const QString &path)
+        : file(QFile::encodeName(path))
+    {
+        lxw_workbook_options options = {};
+        options.constant_memory = LXW_FALSE;
+        book = workbook_new_opt(file.constData(), &options);
+    }
+    ~TXlsxWriter()
+    {
+        if (book)
+            workbook_close(book);
+    }
+    void check(lxw_error e)
+    {
+        if (failure == LXW_NO_ERROR)
+            failure = e;
+    }
+    bool close(const QString &path, QString *error)
+    {
+        const lxw_error closed = workbook_close(book);
+        book = nullptr;
+        check(closed);
+        if (failure == LXW_NO_ERROR)
+            return true;
+        *error = S("无法写入文件 %1: %2").arg(path, QString::fromUtf8(lxw_strerror(failure)));
+        return false;
+    }
+};
+
+void writeCell(TXlsxWriter &w, lxw_worksheet *sheet, int row, int column, const TSheetCell &cell,
+    lxw_format *text, lxw_format *date)
+{
+    const auto r = static_cast<lxw_row_t>(row);
+    const auto c = static_cast<lxw_col_t>(column);
+    switch (cell.Type) {
+    case TSheetCell::Kind::Empty:
+        if (text)
+            w.check(worksheet_write_blank(sheet, r, c, text));
+        return;
+    case TSheetCell::Kind::Number:
+        w.check(worksheet_write_number(sheet, r, c, cell.Number, cell.TextFormat ? text : nullptr));
+        return;
+    case TSheetCell::Kind::Date: {
+        const QDateTime d = cell.DateTime;
+        lxw_datetime when = {d.date().year(), d.date().month(), d.date().day(), d.time().hour(),
+            d.time().minute(), static_cast<double>(d.time().second())};
+        w.check(worksheet_write_datetime(sheet, r, c, &when, date));
+        return;
+    }
+    default:
+        w.check(worksheet_write_string(sheet, r, c, cell.Text.toUtf8().constData(), text));
+    }
+}
+
+} // namespace
+
+bool TEmployeeImport::WriteAnnotated(const QString &path, const TSheet &sheet,
+    const QVector<TImportRow> &rows, const TImportCheck &check, const QVector<int> &mapping,
+    QString *error)
+{
+    TXlsxWriter w(path);
+    if (!w.book) {
+        *error = S("无法创建文件 %1").arg(path);
+        return false;
+    }
+    lxw_worksheet *ws = workbook_add_worksheet(w.book, sheet.Name.left(31).toUtf8().constData());
+    if (!ws) {
+        ws = workbook_add_worksheet(w.book, nullptr);
+    }
+    lxw_format *text = workbook_add_format(w.book);
+    format_set_num_format_index(text, 49);
+    lxw_format *date = workbook_add_format(w.book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format *badText = workbook_add_format(w.book);
+    format_set_num_format_index(badText, 49);
+    format_set_bg_color(badText, 0xFFC7CE);
+    format_set_font_color(badText, 0x9C0006);
+    lxw_format *badDate = workbook_add_format(w.book);
+    format_set_num_format(badDate, "yyyy-mm-dd");
+    format_set_bg_color(badDate, 0xFFC7CE);
+    format_set_font_color(badDate, 0x9C0006);
+    lxw_format *header = workbook_add_format(w.book);
+    format_set_bold(header);
+    lxw_format *result = workbook_add_format(w.book);
+    format_set_font_color(result, 0x9C0006);
+
+    // Problems by sheet row and column; those of a field without a column
+    // only in the last column.
+    QHash<int, QHash<int, QStringList>> marks;
+    QHash<int, QStringList> reasons;
+    QHash<int, bool> good;
+    for (int i = 0; i < rows.size() && i < check.Problems.size(); ++i) {
+        const int sheetRow = rows[i].SheetRow - 1;
+        if (sheetRow < 0 || check.Skipped.value(i))
+            continue;
+        good[sheetRow] = check.Problems[i].isEmpty();
+        for (const TImportProblem &p : check.Problems[i]) {
+            const QString caption = p.Field >= 0 ? ImportFields()[p.Field].Caption() : QString();
+            reasons[sheetRow] << (caption.isEmpty() ? p.Text : S("%1: %2").arg(caption, p.Text));
+            const int column = p.Field >= 0 && p.Field < mapping.size() ? mapping[p.Field] : -1;
+            if (column >= 0)
+                marks[sheetRow][column] << p.Text;
+        }
+    }
+
+    const int columns = sheet.ColumnCount();
+    const int headerRow = HeaderRow(sheet);
+    for (int r = 0; r < sheet.RowCount(); ++r) {
+        const auto rowMarks = marks.value(r);
+        for (int c = 0; c < columns; ++c) {
+            const TSheetCell cell = sheet.CellAt(r, c);
+            const bool bad = rowMarks.contains(c);
+            lxw_format *textFormat = r == headerRow ? header
+                : bad                               ? badText
+                : cell.TextFormat || cell.Type == TSheetCell::Kind::Text ? text
+                                                                          : nullptr;
+            if (cell.Type == TSheetCell::Kind::Empty && !bad)
+                continue;
+            writeCell(w, ws, r, c, cell, textFormat, bad ? badDate : date);
+            if (bad) {
+                w.check(worksheet_write_comment(ws, static_cast<lxw_row_t>(r),
+                    static_cast<lxw_col_t>(c),
+                    rowMarks.value(c).join(QLatin1Char('\n')).toUtf8().constData()));
+            }
+        }
+        const auto last = static_cast<lxw_col_t>(columns);
+        if (r == headerRow)
+            w.check(worksheet_write_string(ws, static_cast<lxw_row_t>(r), last, "检查结果", header));
+        else if (reasons.contains(r))
+            w.check(worksheet_write_string(ws, static_cast<lxw_row_t>(r), last,
+                reasons.value(r).join(S("; ")).toUtf8().constData(), result));
+        else if (good.value(r))
+            w.check(worksheet_write_string(ws, static_cast<lxw_row_t>(r), last, "可以导入", nullptr));
+    }
+    w.check(worksheet_set_column(ws, 0, static_cast<lxw_col_t>(columns ? columns - 1 : 0), 12,
+        nullptr));
+    w.check(worksheet_set_column(
+        ws, static_cast<lxw_col_t>(columns), static_cast<lxw_col_t>(columns), 60, nullptr));
+    return w.close(path, error);
+}
+
+bool TEmployeeImport::WriteTemplate(const QString &path, QString *error)
+{
+    TXlsxWriter w(path);
+    if (!w.book) {
+        *error = S("无法创建文件 %1").arg(path);
+        return false;
+    }
+    lxw_worksheet *ws = workbook_add_worksheet(w.book, "employee");
+    lxw_format *text = workbook_add_format(w.book);
+    format_set_num_format_index(text, 49);
+    lxw_format *date = workbook_add_format(w.book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format *header = workbook_add_format(w.book);
+    format_set_bold(header);
+    format_set_num_format_index(header, 49);
+
+    // One made-up employee whose values pass every check of an empty
+    // database but the department, which must be one of the company's.
+    const QHash<QString, QString> example{{S("Name"), S("张三")}, {S("Sex"), S("男")},
+        {S("IsMry"), S("已婚")}, {S("Folk"), S("汉族")}, {S("Diploma"), S("本科")},
+        {S("Degree"), S("学士")}, {S("Party"), S("群众")}, {S("JobTitle"), S("工程师")},
+        {S("Native"), S("浙江杭州")}, {S("BirthPlace"), S("杭州")},
+        {S("IdCode"), S("330106199003071234")}, {S("Birthday"), S("1990-03-07")},
+        {S("Tel"), S("0571-88000000")}, {S("Stature"), S("175")},
+        {S("School"), S("浙江大学")}, {S("GraduateDate"), S("2012-07-01")},
+        {S("Specialty"), S("计算机科学")}, {S("Code"), S("000123")},
+        {S("DutyDeptId"), S("01")}, {S("DutyName"), S("职员")},
+        {S("Joindate"), S("2024-03-01")}, {S("BankId"), S("6222000000000000000")},
+        {S("EmployType"), S("合同制")}, {S("ComeFrom"), S("社会招聘")}};
+    const auto &fields = ImportFields();
+    for (int f = 0; f < fields.size(); ++f) {
+        const auto c = static_cast<lxw_col_t>(f);
+        const TImportField &field = fields[f];
+        w.check(worksheet_write_string(ws, 0, c, field.Caption().toUtf8().constData(), header));
+        const bool isDate = field.Type == K::Date;
+        const bool isNumber = field.Type == K::Integer || field.Type == K::Float;
+        w.check(worksheet_set_column(ws, c, c, isDate ? 12 : 14,
+            isDate ? date : (isNumber ? nullptr : text)));
+        const QString value = example.value(field.Name);
+        if (value.isEmpty())
+            continue;
+        if (isDate) {
+            const QDate d = QDate::fromString(value, Qt::ISODate);
+            lxw_datetime when = {d.year(), d.month(), d.day(), 0, 0, 0};
+            w.check(worksheet_write_datetime(ws, 1, c, &when, date));
+        } else if (isNumber) {
+            w.check(worksheet_write_number(ws, 1, c, value.toDouble(), nullptr));
+        } else {
+            w.check(worksheet_write_string(ws, 1, c, value.toUtf8().constData(), text));
+        }
+    }
+    worksheet_freeze_panes(ws, 1, 0);
+    return w.close(path, error);
+}
