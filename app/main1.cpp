@@ -15,6 +15,7 @@
 #include "Feedback.h"
 #include "FieldLabels.h"
 #include "HelpBrowser.h"
+#include "Importers.h"
 #include "Locations.h"
 #include "Login.h"
 #include "MainActions.h"
@@ -678,6 +679,12 @@ void Tmain1Frm::showPresentPost(int empId)
 void Tmain1Frm::RefreshAction1Execute()
 {
     if (m_set->Active())
+        m_set->Reopen(QStringLiteral("Id"));
+}
+
+void Tmain1Frm::LoadAction1Execute()
+{
+    if (TEmployeeImporterFrm::Execute(this) && m_set->Active())
         m_set->Reopen(QStringLiteral("Id"));
 }
 

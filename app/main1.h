@@ -249,6 +249,8 @@ public:
     // "数据升级...": the pending schema upgrade steps, and what they did.
     void UpgradeAction1Execute();
     void RefreshAction1Execute();
+    // The employee import; the list is opened again when employees were added.
+    void LoadAction1Execute();
     void PrintAction1Execute();
     // The statistics window over the list as it stands.
     void CountAction1Execute();

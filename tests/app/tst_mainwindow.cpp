@@ -882,7 +882,7 @@ void tst_MainWindow::actionsWithoutTheirWindowStayDisabled()
             waiting << QLatin1String(spec.Name);
         }
     }
-    QCOMPARE(waiting, (QStringList{"LoadAction1"}));
+    QCOMPARE(waiting, QStringList());
 
     // Import tests its right before its handler runs.
     TOperatorSet().AddOperator(
