@@ -210,8 +210,6 @@ void TDataImporterFrm::showPage(int index)
     PageControl1->setCurrentIndex(index);
     PriBtn1->setEnabled(index > 0);
     NxtBtn1->setText(index == PageControl1->count() - 1 ? S("完成(&N)") : S("下一步(&N)"));
-    if (index == 0 && edtExample1->text().isEmpty())
-        edtExample1->setText(QDir::toNativeSeparators(TemplatePath()));
 }
 
 void TDataImporterFrm::NxtBtn1Click()

@@ -761,7 +761,7 @@ bool TEmployeeImport::WriteTemplate(const QString &path, QString *error)
         {S("IsMry"), S("已婚")}, {S("Folk"), S("汉族")}, {S("Diploma"), S("本科")},
         {S("Degree"), S("学士")}, {S("Party"), S("群众")}, {S("JobTitle"), S("工程师")},
         {S("Native"), S("浙江杭州")}, {S("BirthPlace"), S("杭州")},
-        {S("IdCode"), S("330106199003071234")}, {S("Birthday"), S("1990-03-07")},
+        {S("IdCode"), S("330106199003071236")}, {S("Birthday"), S("1990-03-07")},
         {S("Tel"), S("0571-88000000")}, {S("Stature"), S("175")},
         {S("School"), S("浙江大学")}, {S("GraduateDate"), S("2012-07-01")},
         {S("Specialty"), S("计算机科学")}, {S("Code"), S("000123")},

@@ -5,11 +5,13 @@
 #include "Schema.h"
 
 #include <QDir>
+#include <QLineEdit>
 
 TEmployeeImporterFrm::TEmployeeImporterFrm(QWidget *parent)
     : TImportersFrm(parent)
 {
     setObjectName(QStringLiteral("EmployeeImporterFrm"));
+    edtExample1->setText(QDir::toNativeSeparators(TemplatePath()));
 }
 
 bool TEmployeeImporterFrm::Execute(QWidget *owner)
