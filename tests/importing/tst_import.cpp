@@ -149,6 +149,7 @@ private slots:
     void readsBothFormatsAlike();
     void mapsColumnsByCaptionThenAsRemembered();
     void writesEveryMappedField();
+    void templateMapsEveryFieldAndImportsItsExample();
     void refusesTheWholeImportForOneBadValue_data();
     void refusesTheWholeImportForOneBadValue();
     void dryRunWritesTheWorkbookBackAnnotated();
@@ -335,6 +336,30 @@ void tst_Import::writesEveryMappedField()
     QCOMPARE(row.FieldByName(QStringLiteral("DutyDate"))->AsDateTime(),
         row.FieldByName(QStringLiteral("JoinDate"))->AsDateTime());
     QVERIFY(row.FieldByName(QStringLiteral("JoutId"))->IsNull());
+}
+
+void tst_Import::templateMapsEveryFieldAndImportsItsExample()
+{
+    const QString file = m_dir.filePath(QStringLiteral("employee.xlsx"));
+    QString error;
+    QVERIFY2(TEmployeeImport::WriteTemplate(file, &error), qPrintable(error));
+    auto reader = TSheetReader::ForFile(file, &error);
+    QVERIFY(reader && reader->Open(file));
+    TSheet sheet;
+    QVERIFY(reader->ReadSheet(0, &sheet));
+    const QVector<int> mapping
+        = TEmployeeImport::BuildMapping(TEmployeeImport::ColumnTitles(sheet), {});
+    for (int f = 0; f < mapping.size(); ++f)
+        QCOMPARE(mapping[f], f);
+    const QVector<TImportRow> rows = TEmployeeImport::RowsOf(sheet, mapping);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(TEmployeeImport::ImportRows(rows), 1);
+    TDataSet stored;
+    TheDatabase->Fill(stored,
+        QStringLiteral("select j.Code, e.IdCode, e.Birthday from employee e "
+                       "join empjoin j on j.EmpId=e.Id"));
+    QCOMPARE(stored.ValueAt(0, 0).toString(), QStringLiteral("000123"));
+    QCOMPARE(stored.ValueAt(0, 1).toString(), QStringLiteral("330106199003071236"));
 }
 
 void tst_Import::refusesTheWholeImportForOneBadValue_data()
