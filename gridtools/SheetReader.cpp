@@ -82,7 +82,11 @@ bool TXlsxSheetReader::ReadSheet(int index, TSheet *sheet)
         to.reserve(from.size());
         for (const auto &cell : from)
             to.append(convert(cell));
+        while (!to.isEmpty() && to.last().IsEmpty())
+            to.removeLast();
     }
+    while (!sheet->Rows.isEmpty() && sheet->Rows.last().isEmpty())
+        sheet->Rows.removeLast();
     return true;
 }
 

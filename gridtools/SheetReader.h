@@ -26,9 +26,9 @@ struct TSheetCell
     bool IsEmpty() const { return Type == Kind::Empty || (Type == Kind::Text && Text.isEmpty()); }
 };
 
-// A worksheet read whole: rows from the sheet's first row, each as long as
-// its last cell that holds a value. Cells that only carry a format are not
-// kept, so a formatted but empty row comes out empty.
+// A worksheet read whole: rows from the sheet's first row to the last one
+// holding a value, each as long as its last cell with a value. A row whose
+// cells carry only a format comes out empty.
 struct TSheet
 {
     QString Name;

@@ -112,8 +112,8 @@ bool TXlsReader::ReadSheet(int index, TSheet *sheet)
                 cell.DateTime = QDateTime::fromString(text,
                     value.type == FREEXL_CELL_DATE ? QStringLiteral("yyyy-MM-dd")
                                                    : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-                cell.Type = cell.DateTime.isValid() ? TSheetCell::Kind::Date
-                                                    : TSheetCell::Kind::Text;
+                cell.Type
+                    = cell.DateTime.isValid() ? TSheetCell::Kind::Date : TSheetCell::Kind::Text;
                 cell.Text = text;
                 break;
             }

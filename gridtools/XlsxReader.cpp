@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unzip.h>
 
 namespace {
@@ -162,7 +163,7 @@ XlsxReader::Cell XlsxReader::Sheet::CellAt(int row, int column) const
 // ---------------------------------------------------------------- XlsxReader
 
 qint64 XlsxReader::MaxPartSize = 512LL * 1024 * 1024;
-qint64 XlsxReader::MaxCells = 8LL * 1000 * 1000;
+qint64 XlsxReader::MaxCells = 6LL * 1000 * 1000;
 
 XlsxReader::XlsxReader() = default;
 
@@ -210,7 +211,7 @@ bool XlsxReader::readEntry(const QString &path, QByteArray *data)
     // Part names in the package are case-insensitive.
     if (!zip || unzLocateFile(zip, path.toUtf8().constData(), 2) != UNZ_OK)
         return false;
-    unz_file_info64 info {};
+    unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
     auto tooLarge = [this, &path] {
@@ -375,6 +376,15 @@ bool XlsxReader::ReadSheet(int index, Sheet *sheet)
         return false;
     }
     qint64 cells = 0;
+    if (readSheetFast(data, sheet, &cells)) {
+        if (cells <= MaxCells)
+            return true;
+        *sheet = Sheet();
+        m_error = QStringLiteral("工作表 %1 太大(超过 %2 个单元格), 不予读取")
+                      .arg(m_sheets[index].name)
+                      .arg(MaxCells);
+        return false;
+    }
 
     QXmlStreamReader xml(data);
     int rowIndex = -1;
@@ -450,8 +460,6 @@ bool XlsxReader::ReadSheet(int index, Sheet *sheet)
                 cell.Text = value.trimmed();
             }
         }
-        if (!hasValue)
-            continue;
         if (rowIndex >= sheet->Rows.size()) {
             cells += rowIndex + 1 - sheet->Rows.size();
             if (cells > MaxCells)
@@ -477,6 +485,283 @@ bool XlsxReader::ReadSheet(int index, Sheet *sheet)
     if (xml.hasError()) {
         m_error = QStringLiteral("工作表无法读取: %1").arg(xml.errorString());
         return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The value of attribute name in the tag text [begin, end); empty when absent.
+QByteArrayView tagAttribute(const char *begin, const char *end, const char *name)
+{
+    const qsizetype length = static_cast<qsizetype>(std::strlen(name));
+    for (const char *p = begin; p + length + 2 < end; ++p) {
+        if (!isSpace(*p) || std::memcmp(p + 1, name, static_cast<size_t>(length)) != 0)
+            continue;
+        const char *q = p + 1 + length;
+        while (q < end && isSpace(*q))
+            ++q;
+        if (q >= end || *q != '=')
+            continue;
+        ++q;
+        while (q < end && isSpace(*q))
+            ++q;
+        if (q >= end || (*q != '"' && *q != '\''))
+            continue;
+        const char quote = *q++;
+        const char *close = static_cast<const char *>(std::memchr(q, quote, end - q));
+        return close ? QByteArrayView(q, close - q) : QByteArrayView();
+    }
+    return {};
+}
+
+int toInt(QByteArrayView digits)
+{
+    int value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+        if (value > 100000000)
+            return -1;
+    }
+    return digits.isEmpty() ? -1 : value;
+}
+
+// XML character data with its entities replaced.
+QString xmlText(QByteArrayView raw)
+{
+    if (!raw.contains('&'))
+        return QString::fromUtf8(raw);
+    QByteArray out;
+    out.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '&') {
+            out += raw[i];
+            continue;
+        }
+        const qsizetype semi = raw.indexOf(';', i);
+        if (semi < 0) {
+            out += raw[i];
+            continue;
+        }
+        const QByteArrayView entity = raw.sliced(i + 1, semi - i - 1);
+        if (entity == "lt")
+            out += '<';
+        else if (entity == "gt")
+            out += '>';
+        else if (entity == "amp")
+            out += '&';
+        else if (entity == "quot")
+            out += '"';
+        else if (entity == "apos")
+            out += '\'';
+        else if (entity.startsWith('#')) {
+            bool ok = false;
+            const char32_t code = entity.startsWith("#x")
+                ? entity.sliced(2).toByteArray().toUInt(&ok, 16)
+                : entity.sliced(1).toByteArray().toUInt(&ok, 10);
+            if (ok)
+                out += QString::fromUcs4(&code, 1).toUtf8();
+        } else {
+            out += raw.sliced(i, semi - i + 1);
+        }
+        i = semi;
+    }
+    return QString::fromUtf8(out);
+}
+
+const char *find(const char *from, const char *end, const char *what)
+{
+    const size_t length = std::strlen(what);
+    for (const char *p = from; p && p + length <= end;) {
+        p = static_cast<const char *>(std::memchr(p, what[0], end - p));
+        if (!p || p + length > end)
+            return nullptr;
+        if (std::memcmp(p, what, length) == 0)
+            return p;
+        ++p;
+    }
+    return nullptr;
+}
+
+bool isTag(const char *p, const char *end, const char *name)
+{
+    const size_t length = std::strlen(name);
+    return p + length < end && std::memcmp(p, name, length) == 0
+        && (isSpace(p[length]) || p[length] == '>' || p[length] == '/');
+}
+
+// The text of an <is> element between [begin, end): its <t> parts joined,
+// phonetic runs left out.
+QString inlineText(const char *begin, const char *end)
+{
+    QString text;
+    const char *p = begin;
+    while ((p = find(p, end, "<"))) {
+        ++p;
+        if (isTag(p, end, "rPh")) {
+            const char *close = find(p, end, "</rPh>");
+            if (!close)
+                break;
+            p = close + 6;
+        } else if (isTag(p, end, "t")) {
+            const char *gt = find(p, end, ">");
+            if (!gt)
+                break;
+            if (gt[-1] == '/') {
+                p = gt + 1;
+                continue;
+            }
+            const char *close = find(gt + 1, end, "</t>");
+            if (!close)
+                break;
+            text += xmlText(QByteArrayView(gt + 1, close - gt - 1));
+            p = close + 4;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+bool XlsxReader::readSheetFast(const QByteArray &xml, Sheet *sheet, qint64 *cells) const
+{
+    const char *p = xml.constData();
+    const char *end = p + xml.size();
+    p = find(p, end, "<sheetData");
+    // CDATA would need the full reader; so would elements with a prefix.
+    if (!p || find(p, end, "<![CDATA["))
+        return false;
+    int rowIndex = -1;
+    int nextColumn = 0;
+    while ((p = static_cast<const char *>(std::memchr(p, '<', end - p)))) {
+        ++p;
+        if (p < end && *p == '/') {
+            if (isTag(p + 1, end, "sheetData"))
+                break;
+            continue;
+        }
+        if (isTag(p, end, "row")) {
+            const char *gt = find(p, end, ">");
+            if (!gt)
+                break;
+            const int r = toInt(tagAttribute(p, gt, "r"));
+            rowIndex = r > 0 ? r - 1 : rowIndex + 1;
+            nextColumn = 0;
+            p = gt + 1;
+            continue;
+        }
+        if (!isTag(p, end, "c"))
+            continue;
+        const char *gt = find(p, end, ">");
+        if (!gt)
+            break;
+        if (rowIndex < 0)
+            rowIndex = 0;
+        const QByteArrayView reference = tagAttribute(p, gt, "r");
+        const QByteArrayView type = tagAttribute(p, gt, "t");
+        const QByteArrayView style = tagAttribute(p, gt, "s");
+        int column = -1;
+        int letters = 0;
+        int value = 0;
+        for (const char c : reference) {
+            const char u = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+            if (u < 'A' || u > 'Z')
+                break;
+            value = value * 26 + (u - 'A' + 1);
+            ++letters;
+        }
+        if (letters) {
+            column = value - 1;
+            const int referencedRow = toInt(reference.sliced(letters));
+            if (referencedRow > 0)
+                rowIndex = referencedRow - 1;
+        }
+        if (column < 0)
+            column = nextColumn;
+        nextColumn = column + 1;
+        const bool selfClosing = gt[-1] == '/';
+        p = gt + 1;
+        const char *close = selfClosing ? p : find(p, end, "</c>");
+        if (!close)
+            break;
+        const char *body = p;
+        if (!selfClosing)
+            p = close + 4;
+
+        QByteArrayView raw;
+        QString inlineValue;
+        bool hasValue = false;
+        for (const char *q = body; q < close && (q = find(q, close, "<"));) {
+            ++q;
+            if (isTag(q, close, "v")) {
+                const char *vgt = find(q, close, ">");
+                if (!vgt || vgt[-1] == '/')
+                    break;
+                const char *vend = find(vgt + 1, close, "</v>");
+                if (!vend)
+                    break;
+                raw = QByteArrayView(vgt + 1, vend - vgt - 1);
+                hasValue = true;
+                break;
+            }
+            if (isTag(q, close, "is")) {
+                const char *isEnd = find(q, close, "</is>");
+                inlineValue = decodeEscapes(inlineText(q, isEnd ? isEnd : close));
+                hasValue = true;
+                break;
+            }
+        }
+        Cell cell;
+        if (!style.isEmpty()) {
+            const int s = toInt(style);
+            if (s >= 0 && s < m_styleFormats.size()) {
+                cell.NumFmtId = m_styleFormats[s];
+                cell.FormatCode = m_formatCodes.value(cell.NumFmtId);
+            }
+        }
+        if (!hasValue) {
+            // A cell with a format only: kept, so its format can be asked.
+        } else if (type == "s") {
+            cell.Type = CellType::String;
+            cell.Text = m_sharedStrings.value(toInt(raw));
+        } else if (type == "inlineStr") {
+            cell.Type = CellType::String;
+            cell.Text = inlineValue.isNull() ? decodeEscapes(xmlText(raw)) : inlineValue;
+        } else if (type == "str" || type == "d") {
+            cell.Type = CellType::String;
+            cell.Text = decodeEscapes(xmlText(raw));
+        } else if (type == "b") {
+            cell.Type = CellType::Boolean;
+            cell.Text = raw.trimmed() == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else if (type == "e") {
+            cell.Type = CellType::Error;
+            cell.Text = xmlText(raw);
+        } else {
+            cell.Type = CellType::Number;
+            cell.Text = QString::fromLatin1(raw.trimmed());
+        }
+
+        if (rowIndex >= sheet->Rows.size()) {
+            *cells += rowIndex + 1 - sheet->Rows.size();
+            if (*cells > MaxCells)
+                return true;
+            sheet->Rows.resize(rowIndex + 1);
+        }
+        auto &row = sheet->Rows[rowIndex];
+        if (column >= row.size()) {
+            *cells += column + 1 - row.size();
+            if (*cells > MaxCells)
+                return true;
+            row.resize(column + 1);
+        }
+        row[column] = cell;
     }
     return true;
 }

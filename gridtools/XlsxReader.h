@@ -37,9 +37,8 @@ public:
     struct Sheet
     {
         QString Name;
-        // Rows from the first (row 1 of the sheet) to the last holding a
-        // value; each row as long as its last cell with a value, missing
-        // cells empty. Cells that carry only a format are not kept.
+        // Rows from the first (row 1 of the sheet) to the last holding a cell;
+        // each row as long as its last cell, missing cells empty.
         QVector<QVector<Cell>> Rows;
 
         int RowCount() const { return static_cast<int>(Rows.size()); }
@@ -88,6 +87,10 @@ private:
     bool readWorkbook();
     void readSharedStrings(const QByteArray &xml);
     void readStyles(const QByteArray &xml);
+    // The cells of a sheet scanned straight from its bytes, as Excel and
+    // other writers lay them out (unprefixed element names); false, having
+    // read nothing, for a sheet that needs the full XML reader.
+    bool readSheetFast(const QByteArray &xml, Sheet *sheet, qint64 *cells) const;
 
     void *m_zip = nullptr;
     QString m_error;

@@ -5,8 +5,8 @@
 #include "GridExport.h"
 #include "Pub.h"
 #include "Utils.h"
-#include "qmDBGrids.h"
 #include "qmCtrls.h"
+#include "qmDBGrids.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -127,8 +127,7 @@ TDataImporterFrm::TDataImporterFrm(QWidget *parent)
     l3->addWidget(ValueListEditor1, 2);
     auto *explain = new QVBoxLayout;
     for (const char *text : {"若没有对应的源字段,则将该源字段设为空白即可",
-             "“目标字段”是指本系统中该资料的项目名称(中文)",
-             "“源字段”是指源文件中各列的标题名称",
+             "“目标字段”是指本系统中该资料的项目名称(中文)", "“源字段”是指源文件中各列的标题名称",
              "请从源字段列表中选择相应的项目来匹配目标字段", "但是有些目标字段是必须的"})
         explain->addWidget(label(S(text), page3));
     explain->addStretch();
@@ -161,11 +160,11 @@ TDataImporterFrm::TDataImporterFrm(QWidget *parent)
     l4->addLayout(checkRow);
     auto *notes = new QGroupBox(S("说明"), page4);
     auto *ln = new QVBoxLayout(notes);
-    for (const char *text : {"您可以在该表格中将各项内容补充完整再导入.",
-             "以上表格数据处于预览状态，未正式导入数据库.",
-             "按住 Ctrl 或 Shift 键单击可选中多行, 再在某一栏上按右键选“批量修改选中行的该栏值”"
-             "即可一次修改这些行的该栏.",
-             "系统是不允许导入空行的,如果有空行可先将其选中再在表格上按右键菜单将其删除."})
+    for (const char *text :
+        {"您可以在该表格中将各项内容补充完整再导入.", "以上表格数据处于预览状态，未正式导入数据库.",
+            "按住 Ctrl 或 Shift 键单击可选中多行, 再在某一栏上按右键选“批量修改选中行的该栏值”"
+            "即可一次修改这些行的该栏.",
+            "系统是不允许导入空行的,如果有空行可先将其选中再在表格上按右键菜单将其删除."})
         ln->addWidget(label(S(text), notes));
     l4->addWidget(notes);
     PageControl1->addWidget(page4);
@@ -180,12 +179,14 @@ TDataImporterFrm::TDataImporterFrm(QWidget *parent)
     for (QPushButton *b : {PriBtn1, NxtBtn1, Button5, Button6})
         ButtonRow()->insertWidget(ButtonRow()->count() - 1, b);
 
-    connect(NxtBtn1, &QPushButton::clicked, this, [this] { RunUserAction([this] { NxtBtn1Click(); }); });
+    connect(NxtBtn1, &QPushButton::clicked, this,
+        [this] { RunUserAction([this] { NxtBtn1Click(); }); });
     connect(PriBtn1, &QPushButton::clicked, this, [this] { PriBtn1Click(); });
     connect(Button5, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button6, &QPushButton::clicked, this, [this] { ShowHelp(QString()); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { RunUserAction([this] { Button2Click(); }); });
+    connect(Button2, &QPushButton::clicked, this,
+        [this] { RunUserAction([this] { Button2Click(); }); });
     connect(cmbTables1, qOverload<int>(&QComboBox::activated), this,
         [this](int index) { RunUserAction([this, index] { cmbTables1Select(index); }); });
     connect(N1, &QAction::triggered, this, [this] { RunUserAction([this] { N1Click(); }); });
@@ -313,8 +314,8 @@ void TDataImporterFrm::cmbTables1Select(int index)
     m_titles = TEmployeeImport::ColumnTitles(m_sheet);
     m_sourceSet->ClearFields();
     for (int c = 0; c < m_titles.size(); ++c)
-        m_sourceSet->AddField(FieldKind::WideString, QStringLiteral("C%1").arg(c), -1, true,
-            m_titles[c]);
+        m_sourceSet->AddField(
+            FieldKind::WideString, QStringLiteral("C%1").arg(c), -1, true, m_titles[c]);
     m_sourceSet->CreateDataSet();
     const int header = TEmployeeImport::HeaderRow(m_sheet);
     for (int r = header + 1; header >= 0 && r < m_sheet.RowCount(); ++r) {
@@ -481,7 +482,8 @@ void TDataImporterFrm::CheckBtn1Click()
 void TDataImporterFrm::N1Click()
 {
     const QModelIndex current = DBGrid1->TableView()->currentIndex();
-    TField *field = current.isValid() ? DBGrid1->GridModel()->ColumnField(current.column()) : nullptr;
+    TField *field
+        = current.isValid() ? DBGrid1->GridModel()->ColumnField(current.column()) : nullptr;
     if (!field || m_previewSet->IsEmpty())
         return;
     QString value;

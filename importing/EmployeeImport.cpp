@@ -164,9 +164,8 @@ QString TImportField::Caption() const
         {S("Hukou"), S("户口地址")}, {S("Address"), S("居住地址")}, {S("Milivice"), S("兵役状况")},
         {S("Stature"), S("身高")}, {S("Bloodtype"), S("血型")}, {S("Religion"), S("宗教信仰")},
         {S("School"), S("毕业学校")}, {S("GraduateDate"), S("毕业日期")},
-        {S("OtherNote"), S("备注")}, {S("DutyDeptId"), S("DutyDeptId")},
-        {S("Gangchi"), S("岗次")}, {S("GangchiBZ"), S("岗次标准")}, {S("Jineng"), S("技能")},
-        {S("JinengBZ"), S("技能标准")}};
+        {S("OtherNote"), S("备注")}, {S("DutyDeptId"), S("DutyDeptId")}, {S("Gangchi"), S("岗次")},
+        {S("GangchiBZ"), S("岗次标准")}, {S("Jineng"), S("技能")}, {S("JinengBZ"), S("技能标准")}};
     const QHash<QString, const QString *> labelled{{S("Name"), &L.Name},
         {S("NickName"), &L.NickName}, {S("Party"), &L.Party}, {S("IdCode"), &L.IdCode},
         {S("Tel"), &L.Tel}, {S("Specialty"), &L.Specialty}, {S("Code"), &L.Code},
@@ -196,10 +195,10 @@ const QVector<TImportField> &ImportFields()
         const char *j = "empjoin";
         QVector<TImportField> f{field("Name", e, "Name"), field("NickName", e, "NickName"),
             field("ComeFrom", j, "ComeFrom"), field("Sex", e, "Sex"), field("IsMry", e, "IsMry"),
-            field("Folk", e, "Folk"), field("Diploma", e, "Diploma"),
-            field("Degree", e, "Degree"), field("Party", e, "Party"),
-            field("JobTitle", e, "JobTitle"), field("Native", e, "Native"),
-            field("BirthPlace", e, "BirthPlace"), field("IdCode", e, "IdCode", K::IdentityNumber),
+            field("Folk", e, "Folk"), field("Diploma", e, "Diploma"), field("Degree", e, "Degree"),
+            field("Party", e, "Party"), field("JobTitle", e, "JobTitle"),
+            field("Native", e, "Native"), field("BirthPlace", e, "BirthPlace"),
+            field("IdCode", e, "IdCode", K::IdentityNumber),
             field("Birthday", e, "Birthday", K::Date), field("Tel", e, "Tel"),
             field("Hukou", e, "Hukou"), field("Address", e, "Address"),
             field("Milivice", e, "Milivice"), field("Stature", e, "Stature", K::Integer),
@@ -330,7 +329,8 @@ QString TEmployeeImport::LoadRememberedMapping()
 void TEmployeeImport::RememberMapping(const QVector<int> &mapping, const QStringList &titles)
 {
     if (TheSettings)
-        TheSettings->SetStr(ImportMappingKey, MappingLines(mapping, titles).join(QLatin1Char('\n')));
+        TheSettings->SetStr(
+            ImportMappingKey, MappingLines(mapping, titles).join(QLatin1Char('\n')));
 }
 
 QString TEmployeeImport::CellText(
@@ -432,7 +432,9 @@ TChecked checkAll(const QVector<TImportRow> &rows)
             continue;
         }
         auto &problems = check.Problems[r];
-        auto refuse = [&problems](int f, const QString &text) { problems.append({f, text}); };
+        auto refuse = [&problems](int f, const QString &text) {
+            problems.append({f, text});
+        };
         QVector<QVariant> &values = out.values[r];
         values.resize(fields.size());
         for (int f = 0; f < fields.size(); ++f) {
@@ -440,7 +442,8 @@ TChecked checkAll(const QVector<TImportRow> &rows)
             const QString text = f < row.Values.size() ? row.Values[f].trimmed() : QString();
             if (row.LostDigits.contains(f) && row.LostDigits.value(f) == row.Values.value(f)) {
                 refuse(f,
-                    S("工作簿把它存成了数字, 15位以后的数字已丢失; 请把该列设为文本格式后重新填写"));
+                    S("工作簿把它存成了数字, 15位以后的数字已丢失; "
+                      "请把该列设为文本格式后重新填写"));
                 continue;
             }
             if (limits[f] > 0) {
@@ -579,7 +582,8 @@ int TEmployeeImport::ImportRows(const QVector<TImportRow> &rows, const Progress 
         db.CommitTrans();
     } catch (const QmError &e) {
         db.RollbackTrans();
-        throw QmError(S("第 %1 行导入失败, 没有导入任何数据:\n%2").arg(currentRow).arg(e.message()));
+        throw QmError(
+            S("第 %1 行导入失败, 没有导入任何数据:\n%2").arg(currentRow).arg(e.message()));
     } catch (...) {
         db.RollbackTrans();
         throw;
@@ -710,10 +714,10 @@ bool TEmployeeImport::WriteAnnotated(const QString &path, const TSheet &sheet,
         for (int c = 0; c < columns; ++c) {
             const TSheetCell cell = sheet.CellAt(r, c);
             const bool bad = rowMarks.contains(c);
-            lxw_format *textFormat = r == headerRow ? header
-                : bad                               ? badText
+            lxw_format *textFormat = r == headerRow                      ? header
+                : bad                                                    ? badText
                 : cell.TextFormat || cell.Type == TSheetCell::Kind::Text ? text
-                                                                          : nullptr;
+                                                                         : nullptr;
             if (cell.Type == TSheetCell::Kind::Empty && !bad)
                 continue;
             writeCell(w, ws, r, c, cell, textFormat, bad ? badDate : date);
@@ -725,15 +729,17 @@ bool TEmployeeImport::WriteAnnotated(const QString &path, const TSheet &sheet,
         }
         const auto last = static_cast<lxw_col_t>(columns);
         if (r == headerRow)
-            w.check(worksheet_write_string(ws, static_cast<lxw_row_t>(r), last, "检查结果", header));
+            w.check(
+                worksheet_write_string(ws, static_cast<lxw_row_t>(r), last, "检查结果", header));
         else if (reasons.contains(r))
             w.check(worksheet_write_string(ws, static_cast<lxw_row_t>(r), last,
                 reasons.value(r).join(S("; ")).toUtf8().constData(), result));
         else if (good.value(r))
-            w.check(worksheet_write_string(ws, static_cast<lxw_row_t>(r), last, "可以导入", nullptr));
+            w.check(
+                worksheet_write_string(ws, static_cast<lxw_row_t>(r), last, "可以导入", nullptr));
     }
-    w.check(worksheet_set_column(ws, 0, static_cast<lxw_col_t>(columns ? columns - 1 : 0), 12,
-        nullptr));
+    w.check(worksheet_set_column(
+        ws, 0, static_cast<lxw_col_t>(columns ? columns - 1 : 0), 12, nullptr));
     w.check(worksheet_set_column(
         ws, static_cast<lxw_col_t>(columns), static_cast<lxw_col_t>(columns), 60, nullptr));
     return w.close(path, error);
@@ -762,10 +768,9 @@ bool TEmployeeImport::WriteTemplate(const QString &path, QString *error)
         {S("Degree"), S("学士")}, {S("Party"), S("群众")}, {S("JobTitle"), S("工程师")},
         {S("Native"), S("浙江杭州")}, {S("BirthPlace"), S("杭州")},
         {S("IdCode"), S("330106199003071236")}, {S("Birthday"), S("1990-03-07")},
-        {S("Tel"), S("0571-88000000")}, {S("Stature"), S("175")},
-        {S("School"), S("浙江大学")}, {S("GraduateDate"), S("2012-07-01")},
-        {S("Specialty"), S("计算机科学")}, {S("Code"), S("000123")},
-        {S("DutyDeptId"), S("01")}, {S("DutyName"), S("职员")},
+        {S("Tel"), S("0571-88000000")}, {S("Stature"), S("175")}, {S("School"), S("浙江大学")},
+        {S("GraduateDate"), S("2012-07-01")}, {S("Specialty"), S("计算机科学")},
+        {S("Code"), S("000123")}, {S("DutyDeptId"), S("01")}, {S("DutyName"), S("职员")},
         {S("Joindate"), S("2024-03-01")}, {S("BankId"), S("6222000000000000000")},
         {S("EmployType"), S("合同制")}, {S("ComeFrom"), S("社会招聘")}};
     const auto &fields = ImportFields();
@@ -775,8 +780,8 @@ bool TEmployeeImport::WriteTemplate(const QString &path, QString *error)
         w.check(worksheet_write_string(ws, 0, c, field.Caption().toUtf8().constData(), header));
         const bool isDate = field.Type == K::Date;
         const bool isNumber = field.Type == K::Integer || field.Type == K::Float;
-        w.check(worksheet_set_column(ws, c, c, isDate ? 12 : 14,
-            isDate ? date : (isNumber ? nullptr : text)));
+        w.check(worksheet_set_column(
+            ws, c, c, isDate ? 12 : 14, isDate ? date : (isNumber ? nullptr : text)));
         const QString value = example.value(field.Name);
         if (value.isEmpty())
             continue;

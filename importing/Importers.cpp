@@ -10,7 +10,6 @@
 TEmployeeImporterFrm::TEmployeeImporterFrm(QWidget *parent)
     : TImportersFrm(parent)
 {
-    setObjectName(QStringLiteral("EmployeeImporterFrm"));
     edtExample1->setText(QDir::toNativeSeparators(TemplatePath()));
 }
 
@@ -65,8 +64,8 @@ int TEmployeeImporterFrm::WriteRows(
     return TEmployeeImport::ImportRows(rows, p);
 }
 
-bool TEmployeeImporterFrm::WriteAnnotated(const QString &path, const QVector<TImportRow> &rows,
-    const TImportCheck &check, QString *error)
+bool TEmployeeImporterFrm::WriteAnnotated(
+    const QString &path, const QVector<TImportRow> &rows, const TImportCheck &check, QString *error)
 {
     return TEmployeeImport::WriteAnnotated(path, Source(), rows, check, PreviewMapping(), error);
 }

@@ -10,8 +10,7 @@ class TImportersFrm : public TDataImporterFrm
 public:
     explicit TImportersFrm(QWidget *parent = nullptr)
         : TDataImporterFrm(parent)
-    {
-    }
+    { }
 };
 
 // The wizard adding employees (TEmployeeImport): the 55 employee fields, the

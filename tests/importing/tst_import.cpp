@@ -288,8 +288,8 @@ void tst_Import::writesEveryMappedField()
             values.insert(f.Name, QString::number(ImportFieldIndex(f.Name)) + QStringLiteral(".5"));
             break;
         case TImportField::Kind::Date:
-            values.insert(f.Name,
-                QDate(2000, 1, 1).addDays(ImportFieldIndex(f.Name)).toString(Qt::ISODate));
+            values.insert(
+                f.Name, QDate(2000, 1, 1).addDays(ImportFieldIndex(f.Name)).toString(Qt::ISODate));
             break;
         case TImportField::Kind::IdentityNumber:
             values.insert(f.Name, QStringLiteral("11010519491231002x"));
@@ -373,10 +373,11 @@ void tst_Import::refusesTheWholeImportForOneBadValue_data()
     QTest::newRow("not a number") << "F1" << S("三百") << S("不是有效的数字");
     QTest::newRow("not a date") << "Joindate" << S("2020-02-30") << S("不是有效的日期");
     QTest::newRow("identity check digit") << "IdCode" << S("110105194912310021") << S("校验");
-    QTest::newRow("department not in the tree") << "DutyDeptId" << S("99") << S("部门编码 99 不存在");
-    QTest::newRow("archive number in the file twice")
-        << "Code" << S("A001") << S("与第 3 行重复");
-    QTest::newRow("archive number stored already") << "Code" << S("B9") << S("已是另一位职员的档案号");
+    QTest::newRow("department not in the tree")
+        << "DutyDeptId" << S("99") << S("部门编码 99 不存在");
+    QTest::newRow("archive number in the file twice") << "Code" << S("A001") << S("与第 3 行重复");
+    QTest::newRow("archive number stored already")
+        << "Code" << S("B9") << S("已是另一位职员的档案号");
     QTest::newRow("identity number stored already")
         << "IdCode" << S("330106199003071236") << S("已是另一位职员的身份证号");
 }
@@ -393,8 +394,9 @@ void tst_Import::refusesTheWholeImportForOneBadValue()
     // Ten rows whose eighth (sheet row 9) is refused.
     QVector<TImportRow> rows;
     for (int i = 0; i < 10; ++i)
-        rows << rowOf({{S("Name"), S("员工%1").arg(i)}, {S("Code"), S("A%1").arg(i, 3, 10, QChar(u'0'))},
-                          {S("DutyDeptId"), S("01")}},
+        rows << rowOf(
+            {{S("Name"), S("员工%1").arg(i)}, {S("Code"), S("A%1").arg(i, 3, 10, QChar(u'0'))},
+                {S("DutyDeptId"), S("01")}},
             i + 2);
     rows[7].Values[ImportFieldIndex(field)] = value;
 
@@ -405,7 +407,8 @@ void tst_Import::refusesTheWholeImportForOneBadValue()
         TEmployeeImport::ImportRows(rows);
         QFAIL("the import went through");
     } catch (const QmError &e) {
-        QVERIFY2(e.message().contains(S("第 9 行 “%1”").arg(ImportFields()[ImportFieldIndex(field)].Caption())),
+        QVERIFY2(e.message().contains(
+                     S("第 9 行 “%1”").arg(ImportFields()[ImportFieldIndex(field)].Caption())),
             qPrintable(e.message()));
         QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
     }
@@ -416,8 +419,9 @@ void tst_Import::dryRunWritesTheWorkbookBackAnnotated()
 {
     const QString source = m_dir.filePath(QStringLiteral("dry.xlsx"));
     writeXlsx(source,
-        {{T(S("姓名")), T(S("档案号")), T(S("入职日期"))}, {T(S("甲")), T(S("001")), D("2021-04-01")},
-            {T(S("乙")), T(S("001")), T(S("明天"))}, {T(QString()), T(S("003"))}});
+        {{T(S("姓名")), T(S("档案号")), T(S("入职日期"))},
+            {T(S("甲")), T(S("001")), D("2021-04-01")}, {T(S("乙")), T(S("001")), T(S("明天"))},
+            {T(QString()), T(S("003"))}});
     QString error;
     auto reader = TSheetReader::ForFile(source, &error);
     QVERIFY(reader && reader->Open(source));
@@ -517,9 +521,12 @@ void tst_Import::wizardImportsFromFileToDatabase()
         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     m_prompter->answerInput(S("本科"));
     wizard.N1->trigger();
-    QCOMPARE(wizard.PreviewRows()[0].Values[ImportFieldIndex(QStringLiteral("Diploma"))], S("本科"));
-    QCOMPARE(wizard.PreviewRows()[1].Values[ImportFieldIndex(QStringLiteral("Diploma"))], S("本科"));
-    QCOMPARE(wizard.PreviewRows()[3].Values[ImportFieldIndex(QStringLiteral("Diploma"))], S("高中"));
+    QCOMPARE(
+        wizard.PreviewRows()[0].Values[ImportFieldIndex(QStringLiteral("Diploma"))], S("本科"));
+    QCOMPARE(
+        wizard.PreviewRows()[1].Values[ImportFieldIndex(QStringLiteral("Diploma"))], S("本科"));
+    QCOMPARE(
+        wizard.PreviewRows()[3].Values[ImportFieldIndex(QStringLiteral("Diploma"))], S("高中"));
 
     // Importing now refuses everything and names the refused row.
     wizard.NxtBtn1->click();
@@ -535,8 +542,8 @@ void tst_Import::wizardImportsFromFileToDatabase()
     QVERIFY(QFile::exists(checked));
 
     view->clearSelection();
-    view->selectionModel()->select(view->model()->index(2, 0),
-        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->selectionModel()->select(
+        view->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     m_prompter->answer(MessageButton::Ok);
     wizard.N2->trigger();
     QCOMPARE(wizard.DBGrid1->RowCount(), 3);
