@@ -54,10 +54,11 @@ TSheetCell TXlsxSheetReader::convert(const XlsxReader::Cell &cell) const
         }
         if (cell.IsDate()) {
             out.Type = TSheetCell::Kind::Date;
-            out.DateTime = XlsxReader::SerialToDateTime(out.Number, m_reader.Date1904());
-            out.Text = out.DateTime.time() == QTime(0, 0)
-                ? out.DateTime.toString(QStringLiteral("yyyy-MM-dd"))
-                : out.DateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            SheetSerialToDate(out.Number, m_reader.Date1904(), &out.Date, &out.Time);
+            out.Text = out.Time == QTime(0, 0)
+                ? out.Date.toString(Qt::ISODate)
+                : out.Date.toString(Qt::ISODate) + QLatin1Char(' ')
+                    + out.Time.toString(Qt::ISODate);
         } else {
             out.Type = TSheetCell::Kind::Number;
             out.Text = SheetNumberText(out.Number);
@@ -135,6 +136,19 @@ std::unique_ptr<TSheetReader> TSheetReader::ForFile(const QString &path, QString
         ? QStringLiteral("文件 %1 不是有效的Excel工作簿").arg(path)
         : QStringLiteral("只能导入Excel工作簿(*.xlsx, *.xls): %1").arg(path);
     return nullptr;
+}
+
+void SheetSerialToDate(double serial, bool date1904, QDate *date, QTime *time)
+{
+    // The 1900 system counts 1900-02-29, which never was; from 1900-03-01 on
+    // counting from 1899-12-30 gives the right day.
+    QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    if (!date1904 && serial < 61)
+        base = QDate(1899, 12, 31);
+    const double days = std::floor(serial);
+    *date = base.addDays(static_cast<qint64>(days));
+    const qint64 ms = std::llround((serial - days) * 86400000.0);
+    *time = ms >= 86400000 ? QTime(23, 59, 59, 999) : QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
 }
 
 QString SheetNumberText(double value)

@@ -19,7 +19,9 @@ struct TSheetCell
     // "yyyy-MM-dd" (with " hh:mm:ss" when it has a time of day).
     QString Text;
     double Number = 0;
-    QDateTime DateTime;
+    // For a date: the day and the time of day (local, no time zone).
+    QDate Date;
+    QTime Time;
     // The cell is formatted as text, so a number in it was typed as text.
     bool TextFormat = false;
 
@@ -66,3 +68,6 @@ public:
 // A number as a spreadsheet shows it in a General cell: integers without a
 // decimal point or exponent, other numbers with up to 15 significant digits.
 QString SheetNumberText(double value);
+// The day and time of day of a spreadsheet serial date (without the cost of
+// a QDateTime in the local time zone).
+void SheetSerialToDate(double serial, bool date1904, QDate *date, QTime *time);

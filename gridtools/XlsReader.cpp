@@ -109,11 +109,10 @@ bool TXlsReader::ReadSheet(int index, TSheet *sheet)
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME: {
                 const QString text = QString::fromUtf8(value.value.text_value);
-                cell.DateTime = QDateTime::fromString(text,
-                    value.type == FREEXL_CELL_DATE ? QStringLiteral("yyyy-MM-dd")
-                                                   : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-                cell.Type
-                    = cell.DateTime.isValid() ? TSheetCell::Kind::Date : TSheetCell::Kind::Text;
+                cell.Date = QDate::fromString(text.left(10), Qt::ISODate);
+                cell.Time = text.size() > 11 ? QTime::fromString(text.mid(11), Qt::ISODate)
+                                             : QTime(0, 0);
+                cell.Type = cell.Date.isValid() ? TSheetCell::Kind::Date : TSheetCell::Kind::Text;
                 cell.Text = text;
                 break;
             }

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 #include <xlsxwriter.h>
@@ -42,19 +41,66 @@ QString columnLetters(int column)
     return letters;
 }
 
-// Texts that name a day, as people type them in a spreadsheet.
-QDate parseDate(const QString &text)
+// Texts that name a day, as people type them in a spreadsheet: 2024-03-01,
+// 2024/3/1, 2024.3.1, 2024年3月1日 (a time of day after it is ignored) and
+// 20240301. Read by hand: a regular expression per cell was most of the
+// cost of checking a large sheet.
+QDate parseDate(QStringView text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?"
-                       "(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?$"));
-    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
-    auto m = pattern.match(text);
-    if (!m.hasMatch())
-        m = compact.match(text);
-    if (!m.hasMatch())
+    qsizetype i = 0;
+    auto number = [&text, &i](int maxDigits) {
+        int value = 0;
+        int digits = 0;
+        while (i < text.size() && digits < maxDigits && text[i].isDigit()) {
+            value = value * 10 + text[i].digitValue();
+            ++digits;
+            ++i;
+        }
+        return digits ? value : -1;
+    };
+    auto skipSpaces = [&text, &i] {
+        while (i < text.size() && text[i].isSpace())
+            ++i;
+    };
+    if (text.size() == 8) {
+        const int all = number(8);
+        if (all >= 0 && i == 8)
+            return QDate(all / 10000, all / 100 % 100, all % 100);
+        i = 0;
+    }
+    const int year = number(4);
+    skipSpaces();
+    if (year < 0 || i >= text.size() || !QStringView(u"-/.年").contains(text[i]))
         return QDate();
-    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    ++i;
+    skipSpaces();
+    const int month = number(2);
+    skipSpaces();
+    if (month < 0 || i >= text.size() || !QStringView(u"-/.月").contains(text[i]))
+        return QDate();
+    ++i;
+    skipSpaces();
+    const int day = number(2);
+    if (day < 0)
+        return QDate();
+    if (i < text.size() && text[i] == u'日')
+        ++i;
+    if (i < text.size()) {
+        // A time of day may follow: digits and colons only.
+        if (text[i] != u' ' && text[i] != u'T')
+            return QDate();
+        for (++i; i < text.size(); ++i)
+            if (!text[i].isDigit() && text[i] != u':' && text[i] != u'.')
+                return QDate();
+    }
+    return QDate(year, month, day);
+}
+
+// Dates travel as the text every save binds ("yyyy-MM-dd HH:mm:ss"), which
+// both engines take without a QDateTime per value.
+QString boundDate(const QDate &day)
+{
+    return day.toString(Qt::ISODate) + QLatin1String(" 00:00:00");
 }
 
 bool parseNumber(const QString &text, double *value)
@@ -98,7 +144,7 @@ QVariant typedValue(const TImportField &f, const QString &text, QString *problem
             *problem = S("“%1”不是有效的日期(应写作 2024-03-01)").arg(text);
             return QVariant();
         }
-        return QDateTime(d, QTime(0, 0));
+        return boundDate(d);
     }
     default:
         return text;
@@ -134,11 +180,11 @@ const QString employeeInsert = S(
     "insert into employee(Id, JoutId, Name, NickName, Sex, IsMry, Folk, Diploma, Degree, Party, "
     "JobTitle, Native, BirthPlace, IdCode, Birthday, Tel, Hukou, Address, Milivice, Stature, "
     "Bloodtype, Religion, School, GraduateDate, Specialty, OtherNote, S1, S2, S3, S4, S5, S6, S7, "
-    "S8, S9, S10, S11, S12, F1, F2, F3, D1, D2, D3)values(:Id, null, :Name, :NickName, :Sex, "
-    ":IsMry, :Folk, :Diploma, :Degree, :Party, :JobTitle, :Native, :BirthPlace, :IdCode, "
-    ":Birthday, :Tel, :Hukou, :Address, :Milivice, :Stature, :Bloodtype, :Religion, :School, "
-    ":GraduateDate, :Specialty, :OtherNote, :S1, :S2, :S3, :S4, :S5, :S6, :S7, :S8, :S9, :S10, "
-    ":S11, :S12, :F1, :F2, :F3, :D1, :D2, :D3)");
+    "S8, S9, S10, S11, S12, F1, F2, F3, D1, D2, D3)values(:id, null, :name, :nickname, :sex, "
+    ":ismry, :folk, :diploma, :degree, :party, :jobtitle, :native, :birthplace, :idcode, "
+    ":birthday, :tel, :hukou, :address, :milivice, :stature, :bloodtype, :religion, :school, "
+    ":graduatedate, :specialty, :othernote, :s1, :s2, :s3, :s4, :s5, :s6, :s7, :s8, :s9, :s10, "
+    ":s11, :s12, :f1, :f2, :f3, :d1, :d2, :d3)");
 
 // A new employee joins in the department and post given, which are then
 // also the present ones from the joining date on, as the profile window
@@ -146,9 +192,9 @@ const QString employeeInsert = S(
 const QString joinInsert
     = S("insert into empjoin(EmpId, Code, BankId, YangBaoId, YiBaoId, JoinDate, EmployType, "
         "ComeFrom, JoinDeptId, JoinDuty, DutyDate, DutyDeptId, DutyName, Gangchi, GangchiBZ, "
-        "Jineng, JinengBZ)values(:EmpId, :Code, :BankId, :YangBaoId, :YiBaoId, :JoinDate, "
-        ":EmployType, :ComeFrom, :JoinDeptId, :JoinDuty, :DutyDate, :DutyDeptId, :DutyName, "
-        ":Gangchi, :GangchiBZ, :Jineng, :JinengBZ)");
+        "Jineng, JinengBZ)values(:empid, :code, :bankid, :yangbaoid, :yibaoid, :joindate, "
+        ":employtype, :comefrom, :joindeptid, :joinduty, :dutydate, :dutydeptid, :dutyname, "
+        ":gangchi, :gangchibz, :jineng, :jinengbz)");
 
 } // namespace
 
@@ -342,13 +388,15 @@ QString TEmployeeImport::CellText(
         return QString();
     case TSheetCell::Kind::Date:
         if (field.Type == K::Date)
-            return cell.DateTime.date().toString(QStringLiteral("yyyy-MM-dd"));
+            return cell.Date.toString(Qt::ISODate);
         return cell.Text;
     case TSheetCell::Kind::Number:
-        if (field.Type == K::Date && cell.Number >= 1 && cell.Number < 2958466)
-            return XlsxReader::SerialToDateTime(cell.Number)
-                .date()
-                .toString(QStringLiteral("yyyy-MM-dd"));
+        if (field.Type == K::Date && cell.Number >= 1 && cell.Number < 2958466) {
+            QDate day;
+            QTime time;
+            SheetSerialToDate(cell.Number, false, &day, &time);
+            return day.toString(Qt::ISODate);
+        }
         // A double holds 15 digits for sure: a longer whole number in a text
         // field (an identity number) has lost its last digits in the file.
         if ((field.Type == K::Text || field.Type == K::IdentityNumber
@@ -477,8 +525,8 @@ TChecked checkAll(const QVector<TImportRow> &rows)
                 // contradicts it is refused, as the profile window asks.
                 const QVariant birthday = values[birthdayField];
                 if (birthday.isNull())
-                    values[birthdayField] = QDateTime(id.Birthday, QTime(0, 0));
-                else if (!birthday.isNull() && birthday.toDateTime().date() != id.Birthday)
+                    values[birthdayField] = boundDate(id.Birthday);
+                else if (birthday.toString() != boundDate(id.Birthday))
                     refuse(birthdayField,
                         S("与身份证号不符, 按身份证号应为 %1")
                             .arg(id.Birthday.toString(QStringLiteral("yyyy-MM-dd"))));
@@ -546,32 +594,40 @@ int TEmployeeImport::ImportRows(const QVector<TImportRow> &rows, const Progress 
         const int deptField = ImportFieldIndex(S("DutyDeptId"));
         const int dutyField = ImportFieldIndex(S("DutyName"));
         const int joinDateField = ImportFieldIndex(S("Joindate"));
-        TDBParameters employeeParams;
-        TDBParameters joinParams;
+        // The parameters are made once, named in lower case (what the
+        // statement layer looks them up by); each row only sets the values.
+        TDBParameters employeeParams{MakeParameter(S("id"), QVariant())};
+        TDBParameters joinParams{MakeParameter(S("empid"), QVariant())};
+        QVector<QVariant *> valueOf(fields.size());
+        for (int f = 0; f < fields.size(); ++f) {
+            TDBParameters &list
+                = fields[f].Table == QLatin1String("employee") ? employeeParams : joinParams;
+            list.append(MakeParameter(fields[f].Column.toLower(), QVariant()));
+        }
+        joinParams.append(MakeParameter(S("joindeptid"), QVariant()));
+        joinParams.append(MakeParameter(S("joinduty"), QVariant()));
+        joinParams.append(MakeParameter(S("dutydate"), QVariant()));
+        for (int f = 0, e = 1, j = 1; f < fields.size(); ++f)
+            valueOf[f] = fields[f].Table == QLatin1String("employee") ? &employeeParams[e++].Value
+                                                                    : &joinParams[j++].Value;
+        QVariant &joinDept = joinParams[joinParams.size() - 3].Value;
+        QVariant &joinDuty = joinParams[joinParams.size() - 2].Value;
+        QVariant &dutyDate = joinParams[joinParams.size() - 1].Value;
         for (int r = 0; r < rows.size(); ++r) {
             if (checked.check.Skipped[r])
                 continue;
             currentRow = rows[r].SheetRow > 0 ? rows[r].SheetRow : r + 1;
             const QVector<QVariant> &v = checked.values[r];
-            employeeParams.clear();
-            joinParams.clear();
-            employeeParams.append(MakeParameter(S("Id"), id));
-            joinParams.append(MakeParameter(S("EmpId"), id));
-            for (int f = 0; f < fields.size(); ++f) {
-                const TImportField &field = fields[f];
-                QVariant value = v[f];
-                // Empty department codes are stored as NULL, as every save does.
-                if (field.Type == K::Department && value.toString().isEmpty())
-                    value = QVariant();
-                if (field.Table == QLatin1String("employee"))
-                    employeeParams.append(MakeParameter(field.Column, value));
-                else
-                    joinParams.append(MakeParameter(field.Column, value));
-            }
-            const QVariant dept = v[deptField].toString().isEmpty() ? QVariant() : v[deptField];
-            joinParams.append(MakeParameter(S("JoinDeptId"), dept));
-            joinParams.append(MakeParameter(S("JoinDuty"), v[dutyField]));
-            joinParams.append(MakeParameter(S("DutyDate"), v[joinDateField]));
+            employeeParams[0].Value = id;
+            joinParams[0].Value = id;
+            for (int f = 0; f < fields.size(); ++f)
+                *valueOf[f] = v[f];
+            // Empty department codes are stored as NULL, as every save does.
+            if (v[deptField].toString().isEmpty())
+                *valueOf[deptField] = QVariant();
+            joinDept = *valueOf[deptField];
+            joinDuty = v[dutyField];
+            dutyDate = v[joinDateField];
             if (employees.exec(employeeParams) != 1 || joins.exec(joinParams) != 1)
                 throw QmError(S("没有返回有效标志"));
             ++id;
@@ -645,9 +701,8 @@ void writeCell(TXlsxWriter &w, lxw_worksheet *sheet, int row, int column, const 
         w.check(worksheet_write_number(sheet, r, c, cell.Number, cell.TextFormat ? text : nullptr));
         return;
     case TSheetCell::Kind::Date: {
-        const QDateTime d = cell.DateTime;
-        lxw_datetime when = {d.date().year(), d.date().month(), d.date().day(), d.time().hour(),
-            d.time().minute(), static_cast<double>(d.time().second())};
+        lxw_datetime when = {cell.Date.year(), cell.Date.month(), cell.Date.day(),
+            cell.Time.hour(), cell.Time.minute(), static_cast<double>(cell.Time.second())};
         w.check(worksheet_write_datetime(sheet, r, c, &when, date));
         return;
     }
