@@ -55,9 +55,8 @@ TSheetCell TXlsxSheetReader::convert(const XlsxReader::Cell &cell) const
         if (cell.IsDate()) {
             out.Type = TSheetCell::Kind::Date;
             SheetSerialToDate(out.Number, m_reader.Date1904(), &out.Date, &out.Time);
-            out.Text = out.Time == QTime(0, 0)
-                ? out.Date.toString(Qt::ISODate)
-                : out.Date.toString(Qt::ISODate) + QLatin1Char(' ')
+            out.Text = out.Time == QTime(0, 0) ? out.Date.toString(Qt::ISODate)
+                                               : out.Date.toString(Qt::ISODate) + QLatin1Char(' ')
                     + out.Time.toString(Qt::ISODate);
         } else {
             out.Type = TSheetCell::Kind::Number;
@@ -148,7 +147,8 @@ void SheetSerialToDate(double serial, bool date1904, QDate *date, QTime *time)
     const double days = std::floor(serial);
     *date = base.addDays(static_cast<qint64>(days));
     const qint64 ms = std::llround((serial - days) * 86400000.0);
-    *time = ms >= 86400000 ? QTime(23, 59, 59, 999) : QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+    *time = ms >= 86400000 ? QTime(23, 59, 59, 999)
+                           : QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
 }
 
 QString SheetNumberText(double value)

@@ -110,8 +110,8 @@ bool TXlsReader::ReadSheet(int index, TSheet *sheet)
             case FREEXL_CELL_DATETIME: {
                 const QString text = QString::fromUtf8(value.value.text_value);
                 cell.Date = QDate::fromString(text.left(10), Qt::ISODate);
-                cell.Time = text.size() > 11 ? QTime::fromString(text.mid(11), Qt::ISODate)
-                                             : QTime(0, 0);
+                cell.Time
+                    = text.size() > 11 ? QTime::fromString(text.mid(11), Qt::ISODate) : QTime(0, 0);
                 cell.Type = cell.Date.isValid() ? TSheetCell::Kind::Date : TSheetCell::Kind::Text;
                 cell.Text = text;
                 break;

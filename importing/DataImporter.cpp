@@ -561,6 +561,10 @@ bool TDataImporterFrm::ImportRows()
 
 void TDataImporterFrm::reject()
 {
+    // The preview may hold corrections typed by hand.
+    if (PageIndex() == PageControl1->count() - 1 && m_previewSet->Active()
+        && !m_previewSet->IsEmpty() && !AskYesNo(S("\r预览中的数据还没有导入, 确定要放弃吗?\t")))
+        return;
     closeSource();
     TaDlgBase::reject();
 }

@@ -609,7 +609,7 @@ int TEmployeeImport::ImportRows(const QVector<TImportRow> &rows, const Progress 
         joinParams.append(MakeParameter(S("dutydate"), QVariant()));
         for (int f = 0, e = 1, j = 1; f < fields.size(); ++f)
             valueOf[f] = fields[f].Table == QLatin1String("employee") ? &employeeParams[e++].Value
-                                                                    : &joinParams[j++].Value;
+                                                                      : &joinParams[j++].Value;
         QVariant &joinDept = joinParams[joinParams.size() - 3].Value;
         QVariant &joinDuty = joinParams[joinParams.size() - 2].Value;
         QVariant &dutyDate = joinParams[joinParams.size() - 1].Value;
@@ -701,8 +701,8 @@ void writeCell(TXlsxWriter &w, lxw_worksheet *sheet, int row, int column, const 
         w.check(worksheet_write_number(sheet, r, c, cell.Number, cell.TextFormat ? text : nullptr));
         return;
     case TSheetCell::Kind::Date: {
-        lxw_datetime when = {cell.Date.year(), cell.Date.month(), cell.Date.day(),
-            cell.Time.hour(), cell.Time.minute(), static_cast<double>(cell.Time.second())};
+        lxw_datetime when = {cell.Date.year(), cell.Date.month(), cell.Date.day(), cell.Time.hour(),
+            cell.Time.minute(), static_cast<double>(cell.Time.second())};
         w.check(worksheet_write_datetime(sheet, r, c, &when, date));
         return;
     }

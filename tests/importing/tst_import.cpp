@@ -182,6 +182,7 @@ void tst_Import::init()
 
 void tst_Import::cleanup()
 {
+    TheOperatorRight = ROperatorRight();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TheOperator->Clear();
     FreeDepartments();
@@ -367,19 +368,25 @@ void tst_Import::refusesTheWholeImportForOneBadValue_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("visible");
     QTest::newRow("name too long for its column")
-        << "Name" << QString(31, u'名') << S("最多只能填写 30 个字");
-    QTest::newRow("no name") << "Name" << QString() << S("姓名必须填写");
-    QTest::newRow("not a number") << "F1" << S("三百") << S("不是有效的数字");
-    QTest::newRow("not a date") << "Joindate" << S("2020-02-30") << S("不是有效的日期");
-    QTest::newRow("identity check digit") << "IdCode" << S("110105194912310021") << S("校验");
+        << "Name" << QString(31, u'名') << S("最多只能填写 30 个字") << QString();
+    QTest::newRow("no name") << "Name" << QString() << S("姓名必须填写") << QString();
+    QTest::newRow("not a number") << "F1" << S("三百") << S("不是有效的数字") << QString();
+    QTest::newRow("not a date") << "Joindate" << S("2020-02-30") << S("不是有效的日期")
+                                << QString();
+    QTest::newRow("identity check digit")
+        << "IdCode" << S("110105194912310021") << S("校验") << QString();
     QTest::newRow("department not in the tree")
-        << "DutyDeptId" << S("99") << S("部门编码 99 不存在");
-    QTest::newRow("archive number in the file twice") << "Code" << S("A001") << S("与第 3 行重复");
+        << "DutyDeptId" << S("99") << S("部门编码 99 不存在") << QString();
+    QTest::newRow("archive number in the file twice")
+        << "Code" << S("A001") << S("与第 3 行重复") << QString();
     QTest::newRow("archive number stored already")
-        << "Code" << S("B9") << S("已是另一位职员的档案号");
+        << "Code" << S("B9") << S("已是另一位职员的档案号") << QString();
     QTest::newRow("identity number stored already")
-        << "IdCode" << S("330106199003071236") << S("已是另一位职员的身份证号");
+        << "IdCode" << S("330106199003071236") << S("已是另一位职员的身份证号") << QString();
+    QTest::newRow("department the operator may not see")
+        << "DutyDeptId" << S("01") << S("您无权管理部门 01 的职员") << S("0101");
 }
 
 void tst_Import::refusesTheWholeImportForOneBadValue()
@@ -387,6 +394,7 @@ void tst_Import::refusesTheWholeImportForOneBadValue()
     QFETCH(QString, field);
     QFETCH(QString, value);
     QFETCH(QString, reason);
+    QFETCH(QString, visible);
     TheDatabase->Execute(S("insert into employee(Id, Name, IdCode) values (1, '甲', "
                            "'330106199003071236')"));
     TheDatabase->Execute(S("insert into empjoin(EmpId, Code) values (1, 'B9')"));
@@ -399,6 +407,12 @@ void tst_Import::refusesTheWholeImportForOneBadValue()
                 {S("DutyDeptId"), S("01")}},
             i + 2);
     rows[7].Values[ImportFieldIndex(field)] = value;
+    if (!visible.isEmpty()) {
+        TheOperatorRight.EmpRight.Depts = {RShortDept{visible}};
+        for (TImportRow &row : rows)
+            if (&row != &rows[7])
+                row.Values[ImportFieldIndex(QStringLiteral("DutyDeptId"))] = visible;
+    }
 
     const TImportCheck check = TEmployeeImport::CheckRows(rows);
     QCOMPARE(check.Good, 9);
@@ -527,6 +541,12 @@ void tst_Import::wizardImportsFromFileToDatabase()
         wizard.PreviewRows()[1].Values[ImportFieldIndex(QStringLiteral("Diploma"))], S("本科"));
     QCOMPARE(
         wizard.PreviewRows()[3].Values[ImportFieldIndex(QStringLiteral("Diploma"))], S("高中"));
+
+    // Leaving with the preview filled asks first.
+    m_prompter->answer(MessageButton::No);
+    wizard.Button5->click();
+    QCOMPARE(m_prompter->lastText(), S("\r预览中的数据还没有导入, 确定要放弃吗?\t"));
+    QCOMPARE(wizard.cmbTables1->count(), 2);
 
     // Importing now refuses everything and names the refused row.
     wizard.NxtBtn1->click();
