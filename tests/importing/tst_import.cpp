@@ -147,6 +147,7 @@ private slots:
 
     void readsBothFormatsAlike_data();
     void readsBothFormatsAlike();
+    void readsInlineStringsAndEntities();
     void mapsColumnsByCaptionThenAsRemembered();
     void writesEveryMappedField();
     void templateMapsEveryFieldAndImportsItsExample();
@@ -235,6 +236,36 @@ void tst_Import::readsBothFormatsAlike()
     QCOMPARE(check.Problems[1].size(), 1);
     QCOMPARE(check.Problems[1][0].Field, ImportFieldIndex(QStringLiteral("IdCode")));
     QVERIFY(check.Problems[1][0].Text.contains(S("15位以后的数字已丢失")));
+}
+
+void tst_Import::readsInlineStringsAndEntities()
+{
+    // Written in constant-memory mode, cells hold their strings inline; the
+    // texts carry the characters XML escapes.
+    const QString file = m_dir.filePath(QStringLiteral("inline.xlsx"));
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *book = workbook_new_opt(QFile::encodeName(file).constData(), &options);
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "A&B");
+    worksheet_write_string(sheet, 0, 0, "姓名", nullptr);
+    worksheet_write_string(sheet, 0, 2, "备注", nullptr);
+    worksheet_write_string(sheet, 1, 0, "张 & \"李\"", nullptr);
+    worksheet_write_string(sheet, 1, 2, "<1> 'x'\n第二行", nullptr);
+    worksheet_write_number(sheet, 2, 1, 0.1, nullptr);
+    QCOMPARE(workbook_close(book), LXW_NO_ERROR);
+
+    QString error;
+    auto reader = TSheetReader::ForFile(file, &error);
+    QVERIFY(reader && reader->Open(file));
+    QCOMPARE(reader->SheetNames(), QStringList{S("A&B")});
+    TSheet read;
+    QVERIFY2(reader->ReadSheet(0, &read), qPrintable(reader->ErrorString()));
+    QCOMPARE(read.RowCount(), 3);
+    QCOMPARE(read.CellAt(1, 0).Text, S("张 & \"李\""));
+    QCOMPARE(read.CellAt(1, 1).Type, TSheetCell::Kind::Empty);
+    QCOMPARE(read.CellAt(1, 2).Text, S("<1> 'x'\n第二行"));
+    QCOMPARE(read.CellAt(2, 1).Type, TSheetCell::Kind::Number);
+    QCOMPARE(read.CellAt(2, 1).Text, QStringLiteral("0.1"));
 }
 
 void tst_Import::mapsColumnsByCaptionThenAsRemembered()
