@@ -162,14 +162,15 @@ bool underVisibleDepartment(const QString &code)
     return false;
 }
 
-QSet<QString> storedValues(const QString &sql)
+QSet<QString> storedValues(const QString &sql, bool upper = false)
 {
     TDataSet set;
     TheDatabase->Fill(set, sql);
     QSet<QString> values;
     values.reserve(set.RecordCount());
     for (int r = 0; r < set.RecordCount(); ++r) {
-        const QString v = set.ValueAt(r, 0).toString().trimmed();
+        const QString v = upper ? set.ValueAt(r, 0).toString().trimmed().toUpper()
+                                : set.ValueAt(r, 0).toString().trimmed();
         if (!v.isEmpty())
             values.insert(v);
     }
@@ -462,7 +463,8 @@ TChecked checkAll(const QVector<TImportRow> &rows)
         limits[f] = lengths.Of(fields[f].Table, fields[f].Column);
 
     const QSet<QString> departments = storedValues(S("select Code from department"));
-    const QSet<QString> storedIds = storedValues(S("select IdCode from employee"));
+    // Identity numbers compare as normalised (a final x is an X).
+    const QSet<QString> storedIds = storedValues(S("select IdCode from employee"), true);
     const QSet<QString> storedCodes = storedValues(S("select Code from empjoin"));
     QHash<QString, int> idsInFile;
     QHash<QString, int> codesInFile;

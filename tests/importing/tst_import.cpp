@@ -416,6 +416,8 @@ void tst_Import::refusesTheWholeImportForOneBadValue_data()
         << "Code" << S("B9") << S("已是另一位职员的档案号") << QString();
     QTest::newRow("identity number stored already")
         << "IdCode" << S("330106199003071236") << S("已是另一位职员的身份证号") << QString();
+    QTest::newRow("identity number stored with a small x")
+        << "IdCode" << S("11010519491231002X") << S("已是另一位职员的身份证号") << QString();
     QTest::newRow("department the operator may not see")
         << "DutyDeptId" << S("01") << S("您无权管理部门 01 的职员") << S("0101");
 }
@@ -429,6 +431,8 @@ void tst_Import::refusesTheWholeImportForOneBadValue()
     TheDatabase->Execute(S("insert into employee(Id, Name, IdCode) values (1, '甲', "
                            "'330106199003071236')"));
     TheDatabase->Execute(S("insert into empjoin(EmpId, Code) values (1, 'B9')"));
+    TheDatabase->Execute(S("insert into employee(Id, Name, IdCode) values (2, '乙', "
+                           "'11010519491231002x')"));
 
     // Ten rows whose eighth (sheet row 9) is refused.
     QVector<TImportRow> rows;
@@ -457,7 +461,7 @@ void tst_Import::refusesTheWholeImportForOneBadValue()
             qPrintable(e.message()));
         QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
     }
-    QCOMPARE(employeeCount(), 1);
+    QCOMPARE(employeeCount(), 2);
 }
 
 void tst_Import::dryRunWritesTheWorkbookBackAnnotated()
