@@ -1,6 +1,5 @@
 #include "Importers.h"
 
-#include "Configer.h"
 #include "Operator.h"
 #include "Schema.h"
 
@@ -72,6 +71,5 @@ bool TEmployeeImporterFrm::WriteAnnotated(
 
 QString TEmployeeImporterFrm::TemplatePath() const
 {
-    return QDir(Schema::ScriptsFolder(TConfiger::DefaultFolder()))
-        .filePath(QStringLiteral("employee.xlsx"));
+    return QDir(Schema::ScriptsFolder()).filePath(QStringLiteral("employee.xlsx"));
 }
