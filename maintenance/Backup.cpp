@@ -19,8 +19,14 @@
 #include <QUrl>
 #include <QVersionNumber>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <future>
+#include <memory>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -159,29 +165,60 @@ private:
 
 enum class CopyResult { Done, Cancelled, Failed };
 
+// Decides, just before a restore's last page commits, whether it may; false
+// (with the reason in *error) rolls the whole copy back.
+using CommitGate = std::function<bool(QString *error)>;
+
+QString engineError(sqlite3 *db, int rc)
+{
+    QString error = QString::fromUtf8(sqlite3_errstr(rc));
+    const QString detail = QString::fromUtf8(sqlite3_errmsg(db));
+    if (!detail.isEmpty() && detail != error && detail != QLatin1String("not an error"))
+        error += QStringLiteral(": ") + detail;
+    return error;
+}
+
 // Copies every page of src into dest with the online backup. The
 // destination's write transaction spans all steps, so until the last step
-// commits, dest keeps its old contents (also when the process dies).
-CopyResult copyPages(sqlite3 *dest, sqlite3 *src, TExportProgress *progress, QString *error)
+// commits, dest keeps its old contents (also when the process dies). With a
+// gate, the last page is held back until the gate lets it through.
+CopyResult copyPages(sqlite3 *dest, sqlite3 *src, TExportProgress *progress, QString *error,
+    const CommitGate &gate = {})
 {
     sqlite3_backup *backup = sqlite3_backup_init(dest, "main", src, "main");
     if (!backup) {
         *error = QString::fromUtf8(sqlite3_errmsg(dest));
         return CopyResult::Failed;
     }
-    int pagesPerStep = 256;
+    // The page count is known after the first step; one page tells it.
+    int pagesPerStep = 1;
     int rc = SQLITE_OK;
-    bool cancelled = false;
+    bool started = false, cancelled = false, refused = false, passed = !gate;
     if (progress && !progress->Update(0, 1))
         cancelled = true;
     while (!cancelled) {
-        rc = sqlite3_backup_step(backup, pagesPerStep);
+        int pages = pagesPerStep;
+        if (started && !passed) {
+            const int remaining = sqlite3_backup_remaining(backup);
+            if (remaining <= 1) {
+                if (!gate(error)) {
+                    refused = true;
+                    break;
+                }
+                passed = true;
+                pages = -1;
+            } else {
+                pages = std::min(pages, remaining - 1);
+            }
+        }
+        rc = sqlite3_backup_step(backup, pages);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
             QThread::msleep(20);
             continue;
         }
         if (rc != SQLITE_OK && rc != SQLITE_DONE)
             break;
+        started = true;
         const int total = sqlite3_backup_pagecount(backup);
         pagesPerStep = std::max(256, total / 100);
         if (rc == SQLITE_DONE)
@@ -189,14 +226,122 @@ CopyResult copyPages(sqlite3 *dest, sqlite3 *src, TExportProgress *progress, QSt
         if (progress && !progress->Update(total - sqlite3_backup_remaining(backup), total))
             cancelled = true;
     }
+    // Unfinished, this rolls the destination back.
     const int finished = sqlite3_backup_finish(backup);
     if (cancelled)
         return CopyResult::Cancelled;
+    if (refused)
+        return CopyResult::Failed;
     if (rc != SQLITE_DONE || finished != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errstr(rc != SQLITE_DONE ? rc : finished));
-        const QString detail = QString::fromUtf8(sqlite3_errmsg(dest));
-        if (!detail.isEmpty() && detail != *error && detail != QLatin1String("not an error"))
-            *error += QStringLiteral(": ") + detail;
+        *error = engineError(dest, rc != SQLITE_DONE ? rc : finished);
+        return CopyResult::Failed;
+    }
+    return CopyResult::Done;
+}
+
+// The text of the first column of the first row, or an empty text.
+QString firstValue(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    QString value;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+// A read transaction on a connection for as long as the object lives: no
+// other connection can commit meanwhile, so the file stays as it is.
+class ReadTransaction
+{
+public:
+    explicit ReadTransaction(sqlite3 *db)
+        : m_db(db)
+    {
+        m_rc = sqlite3_exec(m_db, "begin", nullptr, nullptr, nullptr);
+        if (m_rc == SQLITE_OK) {
+            m_open = true;
+            // The shared lock is taken by the first read.
+            m_rc = sqlite3_exec(
+                m_db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+        }
+    }
+    ~ReadTransaction()
+    {
+        if (m_open)
+            sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+    }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+    bool ok() const { return m_rc == SQLITE_OK; }
+    QString error() const { return engineError(m_db, m_rc); }
+
+private:
+    sqlite3 *m_db;
+    int m_rc = SQLITE_OK;
+    bool m_open = false;
+};
+
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Copies the live database file byte for byte into the open file fd. Far
+// cheaper than the online backup, which builds every page again: a read
+// transaction keeps other connections from committing meanwhile, and in a
+// rollback journal's modes the file then is the whole database. It is read
+// through the engine's own handle, as closing a descriptor of our own on
+// that file would drop the engine's locks on it. Ends with the copy on disk.
+CopyResult copyLiveFile(sqlite3 *live, int fd, TExportProgress *progress, QString *error)
+{
+    if (progress && !progress->Update(0, 1))
+        return CopyResult::Cancelled;
+    ReadTransaction reading(live);
+    if (!reading.ok()) {
+        *error = reading.error();
+        return CopyResult::Failed;
+    }
+    const qint64 pageSize = firstValue(live, "pragma page_size").toLongLong();
+    const qint64 pages = firstValue(live, "pragma page_count").toLongLong();
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(live, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods || pageSize <= 0 || pages <= 0) {
+        *error = QStringLiteral("无法读取数据库文件");
+        return CopyResult::Failed;
+    }
+    // About a hundred reports, in whole pages of at most 16 MiB.
+    const qint64 stepPages = std::clamp(pages / 100, std::max<qint64>(1, (1 << 20) / pageSize),
+        std::max<qint64>(1, (16 << 20) / pageSize));
+    QByteArray buffer(int(stepPages * pageSize), Qt::Uninitialized);
+    for (qint64 done = 0; done < pages;) {
+        const qint64 count = std::min(stepPages, pages - done);
+        const int rc
+            = file->pMethods->xRead(file, buffer.data(), int(count * pageSize), done * pageSize);
+        if (rc != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errstr(rc));
+            return CopyResult::Failed;
+        }
+        if (!writeAll(fd, buffer.constData(), count * pageSize)) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            return CopyResult::Failed;
+        }
+        done += count;
+        if (progress && !progress->Update(int(done), int(pages)))
+            return CopyResult::Cancelled;
+    }
+    if (::fsync(fd) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
         return CopyResult::Failed;
     }
     return CopyResult::Done;
@@ -231,15 +376,15 @@ void checkVersion(const QString &path, int version)
                 .arg(nativePath(path)));
 }
 
-// How closely a file is checked. A file the backup just wrote is a page
-// for page copy of the live database, whose writes the engine reported as
-// done: it must be whole (as many pages as its header says) and a database
-// of ours. A file chosen for a restore may come from anywhere: the engine's
-// check then reads every page and every structure of it.
+// How a file came to be checked. A file the backup just wrote is a copy of
+// the live database, whose writes the engine reported as done: it must be
+// whole, as many pages as its header says. A file chosen for a restore may
+// come from anywhere: the engine's check of every page and structure
+// (sqliteIntegrityProblem) must pass too.
 enum class Check { Written, Chosen };
 
 // A database file of ours: our tables there, not newer than this program,
-// and sound as far as the kind of check goes.
+// and (when just written) whole.
 void checkSqliteFile(const QString &path, Check check)
 {
     if (!QFileInfo(path).isFile())
@@ -273,15 +418,67 @@ void checkSqliteFile(const QString &path, Check check)
                 QStringLiteral("数据库文件已损坏:\r\n%1\r\n%2").arg(nativePath(path), error));
         if (pages.value(0).toLongLong() * pageSize.value(0).toLongLong() != QFileInfo(path).size())
             throw QmError(QStringLiteral("数据库文件不完整:\r\n%1").arg(nativePath(path)));
-        return;
     }
-    QStringList result;
-    if (!file.column("pragma quick_check", &result, &error))
-        throw QmError(QStringLiteral("数据库文件已损坏:\r\n%1\r\n%2").arg(nativePath(path), error));
-    if (result.value(0) != QLatin1String("ok"))
-        throw QmError(QStringLiteral("数据库文件没有通过完整性检查:\r\n%1\r\n%2")
-                          .arg(nativePath(path), result.mid(0, 5).join(QStringLiteral("\r\n"))));
 }
+
+// The engine's check of every page and structure of a file (an empty text
+// when it passes). It opens its own connection, so it may run on another
+// thread; the file is mapped into memory, which halves the time of reading
+// it through the engine's page cache.
+QString sqliteIntegrityProblem(const QString &path)
+{
+    SqliteFile file;
+    if (!file.openReadOnly(path))
+        return notOurs(path, file.error());
+    QStringList ignored, result;
+    QString error;
+    file.column("pragma mmap_size=2147418112", &ignored, &error);
+    if (!file.column("pragma quick_check", &result, &error))
+        return QStringLiteral("数据库文件已损坏:\r\n%1\r\n%2").arg(nativePath(path), error);
+    if (result.value(0) != QLatin1String("ok"))
+        return QStringLiteral("数据库文件没有通过完整性检查:\r\n%1\r\n%2")
+            .arg(nativePath(path), result.mid(0, 5).join(QStringLiteral("\r\n")));
+    return QString();
+}
+
+// A backup file being written, closed (and, unless kept, removed) when the
+// object goes.
+class PartFile
+{
+public:
+    explicit PartFile(const QString &path)
+        : m_path(path)
+    {
+        removeQuietly(m_path);
+        m_fd = ::open(
+            QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~PartFile()
+    {
+        close();
+        if (!m_kept)
+            removeQuietly(m_path);
+    }
+    PartFile(const PartFile &) = delete;
+    PartFile &operator=(const PartFile &) = delete;
+    int fd() const { return m_fd; }
+    QString error() const { return m_error; }
+    bool close()
+    {
+        const bool closed = m_fd < 0 || ::close(m_fd) == 0;
+        m_fd = -1;
+        return closed;
+    }
+    void keep() { m_kept = true; }
+
+private:
+    QString m_path;
+    QString m_error;
+    int m_fd = -1;
+    bool m_kept = false;
+};
 
 bool sqliteBackup(TDatabase &db, const QString &path, TExportProgress *progress)
 {
@@ -292,50 +489,58 @@ bool sqliteBackup(TDatabase &db, const QString &path, TExportProgress *progress)
     checkTargetFolder(path);
     sqlite3 *live = db.SqliteHandle();
     const QString part = partFile(path);
-    removeQuietly(part);
-    SqliteFile target;
-    if (!target.create(part)) {
-        const QString why = target.error();
-        target.close();
-        removeQuietly(part);
+    PartFile target(part);
+    if (target.fd() < 0)
         throw QmError(
             QStringLiteral("备份时,无法写入备份文件,请检查备份路径是否正确,以及是否有写入的权限:"
                            "\r\n%1\r\n%2")
-                .arg(nativePath(path), why));
-    }
+                .arg(nativePath(path), target.error()));
     QString error;
-    const CopyResult copied = copyPages(target.handle(), live, progress, &error);
-    target.close();
-    if (copied != CopyResult::Done) {
-        removeQuietly(part);
-        if (copied == CopyResult::Cancelled)
-            return false;
+    CopyResult copied;
+    if (firstValue(live, "pragma journal_mode").compare(QLatin1String("wal"), Qt::CaseInsensitive)
+        == 0) {
+        // Part of a WAL database is in its log: the engine copies it page by page.
+        target.close();
+        SqliteFile pages;
+        copied = pages.create(part) ? copyPages(pages.handle(), live, progress, &error)
+                                    : CopyResult::Failed;
+        if (error.isEmpty() && copied == CopyResult::Failed)
+            error = pages.error();
+        if (!pages.close() && copied == CopyResult::Done) {
+            copied = CopyResult::Failed;
+            error = pages.error();
+        }
+    } else {
+        copied = copyLiveFile(live, target.fd(), progress, &error);
+        if (!target.close() && copied == CopyResult::Done) {
+            copied = CopyResult::Failed;
+            error = QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
+    if (copied == CopyResult::Cancelled)
+        return false;
+    if (copied == CopyResult::Failed)
         throw QmError(QStringLiteral("备份时,写入备份文件失败,请检查备份路径是否正确,"
                                      "以及磁盘空间是否足够:\r\n%1\r\n%2")
                           .arg(nativePath(path), error));
-    }
     try {
         checkSqliteFile(part, Check::Written);
     } catch (const QmError &e) {
-        removeQuietly(part);
         throw QmError(QStringLiteral("备份文件写入后未能通过检查,备份没有完成:\r\n") + e.message());
     }
     // The last moment before the file takes its name.
-    if (progress && !progress->Update(1, 1)) {
-        removeQuietly(part);
+    if (progress && !progress->Update(1, 1))
         return false;
-    }
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData())
-        != 0) {
-        removeQuietly(part);
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
         throw QmError(
             QStringLiteral("备份时,无法以该文件名保存备份文件:\r\n%1").arg(nativePath(path)));
-    }
+    target.keep();
     syncFolder(QFileInfo(path).absolutePath());
     return true;
 }
 
-void sqliteRestore(TDatabase &db, const QString &path, TExportProgress *progress)
+void sqliteRestore(
+    TDatabase &db, const QString &path, TExportProgress *progress, const CommitGate &gate)
 {
     SqliteFile source;
     if (!source.openReadOnly(path))
@@ -345,7 +550,7 @@ void sqliteRestore(TDatabase &db, const QString &path, TExportProgress *progress
     db.SetConnected(false);
     sqlite3 *live = db.SqliteHandle();
     QString error;
-    if (copyPages(live, source.handle(), progress, &error) != CopyResult::Done)
+    if (copyPages(live, source.handle(), progress, &error, gate) != CopyResult::Done)
         throw QmError(QStringLiteral("恢复失败,当前数据没有改变:\r\n%1").arg(error));
     db.SetConnected(false);
     db.ForgetColumnLengths();
@@ -374,48 +579,90 @@ QProcessEnvironment pgEnvironment(TDatabase &db)
 
 struct ToolRun
 {
+    QString tool;
     bool cancelled = false;
     int exitCode = 0;
     QByteArray out;
     QString err;
 };
 
-// Runs one tool to its end, keeping the window alive; progress (busy, as the
-// tools tell nothing of their progress) may cancel, which kills the tool.
+// One run of a PostgreSQL tool. Several may run at once, each waited for in
+// turn; whatever still runs when the object goes is killed.
+class ToolProcess
+{
+public:
+    ToolProcess(const QString &tool, const QStringList &args, const QProcessEnvironment &env,
+        const QString &outputFile = QString())
+        : m_tool(tool)
+        , m_args(args)
+        , m_toFile(!outputFile.isEmpty())
+    {
+        m_process.setProcessEnvironment(env);
+        if (m_toFile)
+            m_process.setStandardOutputFile(outputFile);
+    }
+    ~ToolProcess() { kill(); }
+    ToolProcess(const ToolProcess &) = delete;
+    ToolProcess &operator=(const ToolProcess &) = delete;
+
+    QProcess &process() { return m_process; }
+    void start()
+    {
+        m_process.start(PostgresTool(m_tool), m_args);
+        if (!m_process.waitForStarted(30000))
+            throw QmError(
+                QStringLiteral("无法运行 %1,请检查是否安装了 PostgreSQL 客户端程序:\r\n%2")
+                    .arg(m_tool, m_process.errorString()));
+    }
+    void kill()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(-1);
+        }
+    }
+    // Waits for the end, keeping the window alive; progress (busy, as the
+    // tools tell nothing of their progress) may cancel, which kills the tool.
+    ToolRun wait(TExportProgress *progress)
+    {
+        ToolRun run;
+        run.tool = m_tool;
+        while (!m_process.waitForFinished(100)) {
+            if (!m_toFile)
+                run.out += m_process.readAllStandardOutput();
+            if (m_process.state() == QProcess::NotRunning)
+                break;
+            if (progress && !progress->Update(0, 0)) {
+                kill();
+                run.cancelled = true;
+                return run;
+            }
+        }
+        if (!m_toFile)
+            run.out += m_process.readAllStandardOutput();
+        run.err = QString::fromUtf8(m_process.readAllStandardError()).trimmed();
+        run.exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+        return run;
+    }
+
+private:
+    QString m_tool;
+    QStringList m_args;
+    bool m_toFile;
+    QProcess m_process;
+};
+
 ToolRun runTool(const QString &tool, const QStringList &args, const QProcessEnvironment &env,
     TExportProgress *progress, const QString &outputFile = QString())
 {
-    const QString program = PostgresTool(tool);
-    QProcess process;
-    process.setProcessEnvironment(env);
-    if (!outputFile.isEmpty())
-        process.setStandardOutputFile(outputFile);
-    process.start(program, args);
-    if (!process.waitForStarted(30000))
-        throw QmError(QStringLiteral("无法运行 %1,请检查是否安装了 PostgreSQL 客户端程序:\r\n%2")
-                          .arg(tool, process.errorString()));
-    ToolRun run;
-    while (!process.waitForFinished(100)) {
-        if (outputFile.isEmpty())
-            run.out += process.readAllStandardOutput();
-        if (process.state() == QProcess::NotRunning)
-            break;
-        if (progress && !progress->Update(0, 0)) {
-            process.kill();
-            process.waitForFinished(-1);
-            run.cancelled = true;
-            return run;
-        }
-    }
-    if (outputFile.isEmpty())
-        run.out += process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return run;
+    ToolProcess process(tool, args, env, outputFile);
+    process.start();
+    return process.wait(progress);
 }
 
-QString toolFailure(const QString &tool, const ToolRun &run)
+QString toolFailure(const ToolRun &run)
 {
+    const QString &tool = run.tool;
     if (run.err.contains(QLatin1String("version mismatch")))
         return QStringLiteral(
             "%1 的版本低于数据库服务器的版本,无法处理该数据库.请在本机安装与服务器"
@@ -460,36 +707,61 @@ int archiveVersion(const QByteArray &data)
     return 0;
 }
 
-void checkPgArchive(TDatabase &db, const QString &path, TExportProgress *progress)
+// What the archive's table of contents and its keyvalue data say: an
+// archive of ours, not newer than this program. Returns its tables. Reads
+// no table data, so it takes a moment whatever the size.
+QStringList checkPgArchiveContents(
+    const QProcessEnvironment &env, const QString &path, TExportProgress *busy)
 {
     if (!QFileInfo(path).isFile())
         throw QmError(QStringLiteral("文件不存在:\r\n%1").arg(nativePath(path)));
-    const QProcessEnvironment env = pgEnvironment(db);
-    Uncancellable busy(progress);
     const ToolRun toc
-        = runTool(QStringLiteral("pg_restore"), {QStringLiteral("-l"), path}, env, &busy);
+        = runTool(QStringLiteral("pg_restore"), {QStringLiteral("-l"), path}, env, busy);
     if (toc.exitCode != 0)
         throw QmError(notOurs(path, toc.err));
     const ToolRun keys = runTool(QStringLiteral("pg_restore"),
         {QStringLiteral("-a"), QStringLiteral("-t"), QStringLiteral("keyvalue"),
             QStringLiteral("-f"), QStringLiteral("-"), path},
-        env, &busy);
+        env, busy);
     const int version = keys.exitCode == 0 ? archiveVersion(keys.out) : 0;
-    const QStringList missing = missingTables(archiveTables(toc.out), version);
+    const QStringList tables = archiveTables(toc.out);
+    const QStringList missing = missingTables(tables, version);
     if (!missing.isEmpty())
         throw QmError(notOurs(
             path, QStringLiteral("缺少数据表: %1").arg(missing.join(QStringLiteral(", ")))));
     checkVersion(path, version);
-    // Reading every block finds a truncated or damaged file before anything
-    // of the current data is touched.
-    const ToolRun whole = runTool(QStringLiteral("pg_restore"),
-        {QStringLiteral("-f"), QStringLiteral("/dev/null"), path}, env, &busy);
+    return tables;
+}
+
+// Reading every block of an archive finds a truncated or damaged file
+// before anything of the current data is touched. Started, it runs beside
+// other work until finishPgArchiveRead.
+std::unique_ptr<ToolProcess> startPgArchiveRead(const QProcessEnvironment &env, const QString &path)
+{
+    auto read = std::make_unique<ToolProcess>(QStringLiteral("pg_restore"),
+        QStringList{QStringLiteral("-f"), QStringLiteral("/dev/null"), path}, env);
+    read->start();
+    return read;
+}
+
+void finishPgArchiveRead(ToolProcess &read, const QString &path, TExportProgress *busy)
+{
+    const ToolRun whole = read.wait(busy);
     if (whole.exitCode != 0)
         throw QmError(
             QStringLiteral("备份文件不完整或已损坏:\r\n%1\r\n%2").arg(nativePath(path), whole.err));
 }
 
-bool pgBackup(TDatabase &db, const QString &path, TExportProgress *progress)
+void checkPgArchive(TDatabase &db, const QString &path, TExportProgress *progress)
+{
+    const QProcessEnvironment env = pgEnvironment(db);
+    Uncancellable busy(progress);
+    checkPgArchiveContents(env, path, &busy);
+    finishPgArchiveRead(*startPgArchiveRead(env, path), path, &busy);
+}
+
+// compress: pg_dump's compression level, -1 for its default.
+bool pgBackup(TDatabase &db, const QString &path, TExportProgress *progress, int compress = -1)
 {
     checkTargetFolder(path);
     const QString part = partFile(path);
@@ -501,15 +773,16 @@ bool pgBackup(TDatabase &db, const QString &path, TExportProgress *progress)
                                          "写入的权限:\r\n%1\r\n%2")
                               .arg(nativePath(path), probe.errorString()));
     }
-    const ToolRun dump = runTool(QStringLiteral("pg_dump"),
-        {QStringLiteral("-Fc"), QStringLiteral("--no-password"), QStringLiteral("-f"), part},
-        pgEnvironment(db), progress);
+    QStringList args{
+        QStringLiteral("-Fc"), QStringLiteral("--no-password"), QStringLiteral("-f"), part};
+    if (compress >= 0)
+        args << QStringLiteral("-Z%1").arg(compress);
+    const ToolRun dump = runTool(QStringLiteral("pg_dump"), args, pgEnvironment(db), progress);
     if (dump.cancelled || dump.exitCode != 0) {
         QFile::remove(part);
         if (dump.cancelled)
             return false;
-        throw QmError(
-            QStringLiteral("备份失败:\r\n") + toolFailure(QStringLiteral("pg_dump"), dump));
+        throw QmError(QStringLiteral("备份失败:\r\n") + toolFailure(dump));
     }
     try {
         checkPgArchive(db, part, progress);
@@ -536,22 +809,115 @@ bool pgBackup(TDatabase &db, const QString &path, TExportProgress *progress)
     return true;
 }
 
-void pgRestore(TDatabase &db, const QString &path, TExportProgress *progress)
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+        + QLatin1Char('"');
+}
+
+// The tables of the connected database's schema that are not among tables
+// (names in lower case), each as a quoted schema.table.
+QStringList tablesNotIn(TDatabase &db, const QStringList &tables)
+{
+    TDataSet set;
+    db.Fill(set,
+        QStringLiteral("select table_schema, table_name from information_schema.tables "
+                       "where table_schema=current_schema() and table_type='BASE TABLE'"));
+    const QSet<QString> kept(tables.begin(), tables.end());
+    QStringList extra;
+    for (int row = 0; row < set.RecordCount(); ++row) {
+        const QString name = set.DisplayTextAt(row, 1);
+        if (!kept.contains(name.toLower()))
+            extra << quotedName(set.DisplayTextAt(row, 0)) + QLatin1Char('.') + quotedName(name);
+    }
+    return extra;
+}
+
+// A restore that must also drop tables the archive does not hold, in the
+// same transaction: pg_restore writes the archive as a script, which passes
+// through this process to psql after a "begin" and the drops. The "commit"
+// follows only once pg_restore ended well; without it (pg_restore failing,
+// or this process dying) psql ends without committing and the server rolls
+// everything back.
+ToolRun pgRestoreDropping(const QProcessEnvironment &env, const QString &database,
+    const QString &path, const QStringList &drops, TExportProgress *busy)
+{
+    ToolProcess script(QStringLiteral("pg_restore"),
+        {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+            QStringLiteral("--no-privileges"), QStringLiteral("-f"), QStringLiteral("-"), path},
+        env);
+    ToolProcess psql(QStringLiteral("psql"),
+        {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("--no-password"),
+            QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-o"),
+            QStringLiteral("/dev/null"), QStringLiteral("-d"), database},
+        env);
+    script.start();
+    psql.start();
+    QProcess &in = script.process(), &out = psql.process();
+    out.write("begin;\ndrop table if exists " + drops.join(QStringLiteral(", ")).toUtf8()
+        + " cascade;\n");
+    QString psqlErrors;
+    const auto psqlGone = [&] {
+        return out.state() == QProcess::NotRunning;
+    };
+    while (!psqlGone()) {
+        if (in.bytesAvailable() == 0 && in.state() == QProcess::NotRunning)
+            break;
+        if (in.bytesAvailable() == 0)
+            in.waitForReadyRead(100);
+        const QByteArray chunk = in.read(1 << 20);
+        if (!chunk.isEmpty())
+            out.write(chunk);
+        // Keeps no more than a few MiB in flight.
+        while (out.bytesToWrite() > (4 << 20) && !psqlGone())
+            out.waitForBytesWritten(100);
+        psqlErrors += QString::fromUtf8(out.readAllStandardError());
+        if (busy)
+            busy->Update(0, 0);
+    }
+    if (psqlGone()) {
+        // Stopped on an error of the script: never committed.
+        script.kill();
+        ToolRun failed = psql.wait(nullptr);
+        failed.err = (psqlErrors + failed.err).trimmed();
+        if (failed.exitCode == 0)
+            failed.exitCode = -1;
+        return failed;
+    }
+    const ToolRun scripted = script.wait(busy);
+    if (scripted.exitCode != 0) {
+        psql.kill();
+        return scripted;
+    }
+    out.write("commit;\n");
+    out.closeWriteChannel();
+    ToolRun run = psql.wait(busy);
+    run.err = (psqlErrors + run.err).trimmed();
+    return run;
+}
+
+// Replaces the connected database's contents with the archive's (whose
+// tables archiveTables names) in one transaction.
+void pgRestore(
+    TDatabase &db, const QString &path, const QStringList &archiveTables, TExportProgress *progress)
 {
     const QProcessEnvironment env = pgEnvironment(db);
+    const QString database = db.ConnectionValue(QStringLiteral("Initial Catalog"));
+    const QStringList drops = tablesNotIn(db, archiveTables);
     // Our own connection holds no lock the restore would wait for.
     db.SetConnected(false);
     Uncancellable busy(progress);
-    const ToolRun restore = runTool(QStringLiteral("pg_restore"),
-        {QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
-            QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-            QStringLiteral("--clean"), QStringLiteral("--if-exists"),
-            QStringLiteral("--no-password"), QStringLiteral("-d"),
-            db.ConnectionValue(QStringLiteral("Initial Catalog")), path},
-        env, &busy);
+    const bool dropping = !drops.isEmpty();
+    const ToolRun restore = dropping
+        ? pgRestoreDropping(env, database, path, drops, &busy)
+        : runTool(QStringLiteral("pg_restore"),
+            {QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
+                QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                QStringLiteral("--clean"), QStringLiteral("--if-exists"),
+                QStringLiteral("--no-password"), QStringLiteral("-d"), database, path},
+            env, &busy);
     if (restore.exitCode != 0)
-        throw QmError(QStringLiteral("恢复失败,当前数据没有改变:\r\n")
-            + toolFailure(QStringLiteral("pg_restore"), restore));
+        throw QmError(QStringLiteral("恢复失败,当前数据没有改变:\r\n") + toolFailure(restore));
     db.ForgetColumnLengths();
 }
 
@@ -646,10 +1012,14 @@ bool BackupTo(TDatabase &db, const QString &path, TExportProgress *progress)
 
 void CheckBackupFile(TDatabase &db, const QString &path)
 {
-    if (db.Engine() == SqlEngine::SQLite)
+    if (db.Engine() == SqlEngine::SQLite) {
         checkSqliteFile(path, Check::Chosen);
-    else
+        const QString problem = sqliteIntegrityProblem(path);
+        if (!problem.isEmpty())
+            throw QmError(problem);
+    } else {
         checkPgArchive(db, path, nullptr);
+    }
 }
 
 QString RestoreFrom(
@@ -661,10 +1031,21 @@ QString RestoreFrom(
     if (db.TransactionLevel() > 0)
         throw QmError(QStringLiteral("有未完成的数据操作,请稍后再恢复."));
     Uncancellable steady(progress);
-    if (sqlite)
+    // What the chosen file is, first: that takes a moment. Reading all of it
+    // takes as long as a copy, so that runs beside the safety copy (and for
+    // SQLite beside the copy into the database too, whose last page waits
+    // for it); a damaged file still changes nothing.
+    const QProcessEnvironment env = sqlite ? QProcessEnvironment() : pgEnvironment(db);
+    QStringList archiveTables;
+    std::future<QString> integrity;
+    std::unique_ptr<ToolProcess> archiveRead;
+    if (sqlite) {
         checkSqliteFile(path, Check::Chosen);
-    else
-        checkPgArchive(db, path, &steady);
+        integrity = std::async(std::launch::async, sqliteIntegrityProblem, path);
+    } else {
+        archiveTables = checkPgArchiveContents(env, path, &steady);
+        archiveRead = startPgArchiveRead(env, path);
+    }
 
     QString folder = FolderOf(safetyFolder);
     if (folder.isEmpty())
@@ -677,14 +1058,45 @@ QString RestoreFrom(
     for (int n = 2; QFileInfo::exists(safety); ++n)
         safety = QDir(folder).filePath(QStringLiteral("恢复前-%1-%2.bak").arg(stamp).arg(n));
     try {
-        BackupTo(db, safety, &steady);
+        // Kept only until a restore replaces it, the PostgreSQL copy is not
+        // compressed: that takes longer than the restore itself.
+        if (sqlite)
+            sqliteBackup(db, safety, &steady);
+        else
+            pgBackup(db, safety, &steady, 0);
     } catch (const QmError &e) {
         throw QmError(QStringLiteral("恢复前保存当前数据失败,没有进行恢复:\r\n") + e.message());
     }
-    if (sqlite)
-        sqliteRestore(db, path, &steady);
-    else
-        pgRestore(db, path, &steady);
+    // A file refused now leaves the folder as it was. A restore that failed
+    // keeps the copy: whatever went wrong, the data it holds is safe there.
+    if (sqlite) {
+        bool refused = false;
+        const CommitGate checked = [&](QString *error) {
+            // Without a word for a moment, then the window stays alive.
+            if (integrity.wait_for(std::chrono::milliseconds(250)) != std::future_status::ready)
+                while (
+                    integrity.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+                    steady.Update(0, 0);
+            *error = integrity.get();
+            refused = !error->isEmpty();
+            return !refused;
+        };
+        try {
+            sqliteRestore(db, path, &steady, checked);
+        } catch (const QmError &) {
+            if (refused)
+                QFile::remove(safety);
+            throw;
+        }
+    } else {
+        try {
+            finishPgArchiveRead(*archiveRead, path, &steady);
+        } catch (const QmError &) {
+            QFile::remove(safety);
+            throw;
+        }
+        pgRestore(db, path, archiveTables, &steady);
+    }
     return safety;
 }
 
