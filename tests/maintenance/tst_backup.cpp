@@ -1,15 +1,9 @@
-#include "Backup.h"
-#include "BackupFrm.h"
 #include "ClearData.h"
 #include "ConnectionString.h"
-#include "DataGenerator.h"
 #include "Error.h"
 #include "Facade.h"
-#include "Operator.h"
-#include "Restart.h"
-#include "TestSupport.h"
-#include "a.h"
-#include "qmProj.h"
+#include "MaintenanceFixture.h"
+#include "Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,20 +83,9 @@ private slots:
     void init()
     {
         QM_INIT_ENGINE(m_fixture);
-        CreateProjectObjects();
-        TheOperator->Load(QStringLiteral("sa"));
-        m_prompter = std::make_unique<ScriptedPrompter>();
-        m_chooser = std::make_unique<ScriptedFileChooser>();
-        m_restarts = 0;
-        SetRestartHandler([this] { ++m_restarts; });
-        SetBackupProgressFactory([](QWidget *, const QString &, bool) { return nullptr; });
-        Backup::SkipNextAutoBackup(false);
-        m_dir = std::make_unique<QTemporaryDir>();
         // A small company with photos: the round trips carry pictures.
-        DataGenerator::Options options;
-        options.employees = 12;
-        options.today = QDate::currentDate();
-        DataGenerator(*TheDatabase, options).run();
+        m_setup.setUp(12);
+        m_dir = std::make_unique<QTemporaryDir>();
         TheDatabase->Execute(QStringLiteral("delete from photo where EmpId=1"));
         QByteArray picture(70000, '\0');
         for (int i = 0; i < picture.size(); ++i)
@@ -113,14 +96,7 @@ private slots:
     }
     void cleanup()
     {
-        SetModalRunner(nullptr);
-        SetRestartHandler(nullptr);
-        SetBackupProgressFactory(nullptr);
-        Backup::SkipNextAutoBackup(false);
-        m_chooser.reset();
-        m_prompter.reset();
-        FreeProjectObjects();
-        installGlobals(nullptr);
+        m_setup.tearDown();
         m_fixture.reset();
         m_dir.reset();
     }
@@ -134,6 +110,7 @@ private slots:
     void roundTripWithPhotosKeepsASafetyCopy();
     void badFilesAreRefusedAndChangeNothing_data();
     void badFilesAreRefusedAndChangeNothing();
+    void restoreLeavesExactlyTheBackupsTables();
     void liveFileIsRefusedAsSourceAndTarget();
     void unwritableFolderIsNeverReportedAsSuccess();
     void cancelledBackupLeavesNoFile();
@@ -169,10 +146,8 @@ private:
     }
 
     std::unique_ptr<EngineFixture> m_fixture;
-    std::unique_ptr<ScriptedPrompter> m_prompter;
-    std::unique_ptr<ScriptedFileChooser> m_chooser;
+    MaintenanceFixture m_setup;
     std::unique_ptr<QTemporaryDir> m_dir;
-    int m_restarts = 0;
 };
 
 void tst_Backup::foldersAreStoredWithoutTrailingSeparator_data()
@@ -303,6 +278,9 @@ void tst_Backup::badFilesAreRefusedAndChangeNothing_data()
     QTest::newRow("text file") << "text" << S("不是本系统的数据库备份");
     QTest::newRow("another program's database") << "foreign" << S("缺少数据表");
     QTest::newRow("truncated backup") << "truncated" << QString();
+    // Whole and with every table, but one page or block inside is garbage:
+    // found while the restore is already under way.
+    QTest::newRow("damaged inside") << "damaged" << QString();
     QTest::newRow("missing file") << "missing" << S("文件不存在");
 }
 
@@ -345,6 +323,32 @@ void tst_Backup::badFilesAreRefusedAndChangeNothing()
         QVERIFY(!whole.isEmpty());
         QVERIFY(QFile::copy(whole, file));
         QVERIFY(QFile::resize(file, QFileInfo(whole).size() / 2));
+    } else if (kind == QLatin1String("damaged")) {
+        const QString whole = backupNow(QStringLiteral("whole.bak"));
+        QVERIFY(!whole.isEmpty());
+        QVERIFY(QFile::copy(whole, file));
+        // In the archive's data, past its table of contents.
+        qint64 at = QFileInfo(file).size() * 3 / 4;
+        message = S("不完整或已损坏");
+        if (isSqlite()) {
+            message = S("当前数据没有改变");
+            // The employee table's first page.
+            sqlite3 *copy = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &copy), SQLITE_OK);
+            sqlite3_stmt *stmt = nullptr;
+            sqlite3_prepare_v2(copy,
+                "select rootpage, (select page_size from pragma_page_size) from sqlite_master "
+                "where name='employee'",
+                -1, &stmt, nullptr);
+            QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+            at = (sqlite3_column_int64(stmt, 0) - 1) * sqlite3_column_int64(stmt, 1);
+            sqlite3_finalize(stmt);
+            sqlite3_close(copy);
+        }
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QVERIFY(damaged.seek(at));
+        damaged.write(QByteArray(4096, char(0xA5)));
     }
     addEmployee(902, S("恢复前的人"));
     const Contents before = contents();
@@ -359,6 +363,42 @@ void tst_Backup::badFilesAreRefusedAndChangeNothing()
     QCOMPARE(contents(), before);
     // Refused before the safety copy: nothing new in the folder.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), filesBefore);
+}
+
+void tst_Backup::restoreLeavesExactlyTheBackupsTables()
+{
+    const Contents original = contents();
+    const QString file = backupNow(QStringLiteral("before-sheet.bak"));
+    QVERIFY(!file.isEmpty());
+    // A salary sheet table made after the backup, holding a row.
+    TheDatabase->Execute(QStringLiteral(
+        "create table gz_sheet9 (Id integer not null primary key, MonthempId integer)"));
+    TheDatabase->Execute(QStringLiteral("insert into gz_sheet9 (Id, MonthempId) values (1, 7)"));
+    addEmployee(904, S("表后来的"));
+    const Contents changed = contents();
+    const auto hasSheet = [] {
+        return Schema::TableNames(*TheDatabase).contains(QStringLiteral("gz_sheet9"));
+    };
+
+    if (!isSqlite()) {
+        // A restore that fails (a view of the employees, which no backup
+        // holds, keeps the table from being replaced) drops nothing either.
+        TheDatabase->Execute(QStringLiteral("create view emp_names as select Name from employee"));
+        QVERIFY_THROWS_EXCEPTION(QmError, Backup::RestoreFrom(*TheDatabase, file, m_dir->path()));
+        QVERIFY(hasSheet());
+        QCOMPARE(count(QStringLiteral("gz_sheet9")), 1);
+        QCOMPARE(contents(), changed);
+        TheDatabase->Execute(QStringLiteral("drop view emp_names"));
+    }
+
+    const QString safety = Backup::RestoreFrom(*TheDatabase, file, m_dir->path());
+    QVERIFY(!hasSheet());
+    QCOMPARE(contents(), original);
+    // The safety copy has the sheet and its row.
+    Backup::RestoreFrom(*TheDatabase, safety, m_dir->path());
+    QVERIFY(hasSheet());
+    QCOMPARE(count(QStringLiteral("gz_sheet9")), 1);
+    QCOMPARE(contents(), changed);
 }
 
 void tst_Backup::liveFileIsRefusedAsSourceAndTarget()
@@ -378,22 +418,22 @@ void tst_Backup::unwritableFolderIsNeverReportedAsSuccess()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString target = path(QStringLiteral("plain-file/bak.bak"));
-    m_chooser->answer(target);
+    m_setup.chooser->answer(target);
     runWindow([](TFrmBackup &frm) { frm.Button3->click(); }, false);
-    QVERIFY(!m_prompter->texts().join(QString()).contains(S("备份操作执行成功")));
-    QVERIFY2(
-        m_prompter->lastText().contains(S("备份目录不存在")), qPrintable(m_prompter->lastText()));
+    QVERIFY(!m_setup.prompter->texts().join(QString()).contains(S("备份操作执行成功")));
+    QVERIFY2(m_setup.prompter->lastText().contains(S("备份目录不存在")),
+        qPrintable(m_setup.prompter->lastText()));
     QVERIFY(!QFileInfo::exists(target));
 
     // A written file that fails its check is not reported either (a table
     // of ours gone makes the copy no database of ours).
     TheDatabase->Execute(QStringLiteral("drop table agecount"));
     const QString file = path(QStringLiteral("checked.bak"));
-    m_chooser->answer(file);
-    m_prompter->clear();
+    m_setup.chooser->answer(file);
+    m_setup.prompter->clear();
     runWindow([](TFrmBackup &frm) { frm.Button3->click(); }, false);
-    QVERIFY2(
-        m_prompter->lastText().contains(S("未能通过检查")), qPrintable(m_prompter->lastText()));
+    QVERIFY2(m_setup.prompter->lastText().contains(S("未能通过检查")),
+        qPrintable(m_setup.prompter->lastText()));
     QVERIFY(!QFileInfo::exists(file));
     QVERIFY(!QFileInfo::exists(file + QStringLiteral(".part")));
 }
@@ -424,20 +464,20 @@ void tst_Backup::windowSavesScheduleAndFolder()
         frm.findChild<QRadioButton *>(QStringLiteral("RadioGroup1Item2"))->click();
         frm.edtBackDir1->clear();
     });
-    QCOMPARE(m_prompter->lastText(), S("\r\n自动备份需要一个备份目录,请选择备份目录.\t"));
+    QCOMPARE(m_setup.prompter->lastText(), S("\r\n自动备份需要一个备份目录,请选择备份目录.\t"));
     QCOMPARE(Backup::ReadSettings(*TheDatabase).TypeId, int(Backup::Never));
 
     // The folder from the picker, with a separator typed after it.
     const QString folder = path(QStringLiteral("每周"));
     QVERIFY(QDir().mkpath(folder));
-    m_chooser->answer(folder);
+    m_setup.chooser->answer(folder);
     runWindow([&](TFrmBackup &frm) {
         frm.findChild<QRadioButton *>(QStringLiteral("RadioGroup1Item2"))->click();
         frm.Button2->click();
         QCOMPARE(frm.edtBackDir1->text(), folder);
         frm.edtBackDir1->setText(folder + QStringLiteral("/"));
     });
-    QCOMPARE(m_chooser->asked().last().kind, QStringLiteral("folder"));
+    QCOMPARE(m_setup.chooser->asked().last().kind, QStringLiteral("folder"));
     const Backup::RBackupSettings saved = Backup::ReadSettings(*TheDatabase);
     QCOMPARE(saved.TypeId, int(Backup::Mondays));
     QCOMPARE(saved.BackDir, folder);
@@ -454,27 +494,27 @@ void tst_Backup::windowRestoreAsksAndRestarts()
 {
     const Contents original = contents();
     const QString file = path(QStringLiteral("manual.bak"));
-    m_chooser->answer(file);
+    m_setup.chooser->answer(file);
     runWindow([](TFrmBackup &frm) { frm.Button3->click(); }, false);
-    QCOMPARE(m_prompter->lastText(), S("\r\n备份操作执行成功!"));
+    QCOMPARE(m_setup.prompter->lastText(), S("\r\n备份操作执行成功!"));
     Backup::CheckBackupFile(*TheDatabase, file);
 
     addEmployee(903, S("后来的"));
     const Contents changed = contents();
     // Cancelling the question changes nothing.
-    m_chooser->answer(file);
-    m_prompter->answer(MessageButton::Cancel);
+    m_setup.chooser->answer(file);
+    m_setup.prompter->answer(MessageButton::Cancel);
     runWindow([](TFrmBackup &frm) { frm.Button1->click(); }, false);
-    QCOMPARE(m_prompter->lastText(), S("\r\n您确定要进行数据恢复操作吗?\t"));
+    QCOMPARE(m_setup.prompter->lastText(), S("\r\n您确定要进行数据恢复操作吗?\t"));
     QCOMPARE(contents(), changed);
-    QCOMPARE(m_restarts, 0);
+    QCOMPARE(m_setup.restarts, 0);
 
-    m_chooser->answer(file);
-    m_prompter->answer(MessageButton::Ok);
+    m_setup.chooser->answer(file);
+    m_setup.prompter->answer(MessageButton::Ok);
     runWindow([](TFrmBackup &frm) { frm.Button1->click(); }, false);
-    QVERIFY2(m_prompter->lastText().startsWith(S("\r\n恢复操作执行成功!")),
-        qPrintable(m_prompter->lastText()));
-    QCOMPARE(m_restarts, 1);
+    QVERIFY2(m_setup.prompter->lastText().startsWith(S("\r\n恢复操作执行成功!")),
+        qPrintable(m_setup.prompter->lastText()));
+    QCOMPARE(m_setup.restarts, 1);
     QCOMPARE(contents(), original);
 }
 
@@ -491,8 +531,8 @@ void tst_Backup::automaticBackupAtExitIsSkippedAfterClearing()
     // A failure is told and the program goes on ending.
     Backup::SaveSettings(*TheDatabase, {Backup::EveryExit, path(QStringLiteral("gone"))});
     AutoBackupAtExit(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
-    QVERIFY2(
-        m_prompter->lastText().contains(S("自动备份没有完成")), qPrintable(m_prompter->lastText()));
+    QVERIFY2(m_setup.prompter->lastText().contains(S("自动备份没有完成")),
+        qPrintable(m_setup.prompter->lastText()));
 }
 
 void tst_Backup::oldClientToolIsReportedAndPasswordStaysOffTheCommandLine()
@@ -565,7 +605,7 @@ void tst_Backup::facadeOpensTheWindowsOnlyWithTheirRight()
     TheOperator->Load(QStringLiteral("li"));
     call();
     QCOMPARE(opened, QStringList());
-    QCOMPARE(m_prompter->lastText(),
+    QCOMPARE(m_setup.prompter->lastText(),
         S("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t").arg(right));
 
     TOperatorSet().UpdateOperator(

@@ -1,13 +1,6 @@
-#include "Backup.h"
-#include "BackupFrm.h"
 #include "ClearData.h"
-#include "DataGenerator.h"
 #include "Error.h"
-#include "Operator.h"
-#include "Restart.h"
-#include "TestSupport.h"
-#include "a.h"
-#include "qmProj.h"
+#include "MaintenanceFixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -61,18 +54,7 @@ private slots:
     void init()
     {
         QM_INIT_ENGINE(m_fixture);
-        CreateProjectObjects();
-        TheOperator->Load(QStringLiteral("sa"));
-        m_prompter = std::make_unique<ScriptedPrompter>();
-        m_chooser = std::make_unique<ScriptedFileChooser>();
-        m_restarts = 0;
-        SetRestartHandler([this] { ++m_restarts; });
-        SetBackupProgressFactory([](QWidget *, const QString &, bool) { return nullptr; });
-        Backup::SkipNextAutoBackup(false);
-        DataGenerator::Options options;
-        options.employees = 80;
-        options.today = QDate::currentDate();
-        DataGenerator(*TheDatabase, options).run();
+        m_setup.setUp(80);
         // An operator who sees two departments, with a line of another module.
         TOperatorSet().AddOperator(
             QStringLiteral("li"), QStringLiteral("pw"), QStringLiteral(",1,"), {}, {}, {});
@@ -85,14 +67,7 @@ private slots:
     }
     void cleanup()
     {
-        SetModalRunner(nullptr);
-        SetRestartHandler(nullptr);
-        SetBackupProgressFactory(nullptr);
-        Backup::SkipNextAutoBackup(false);
-        m_chooser.reset();
-        m_prompter.reset();
-        FreeProjectObjects();
-        installGlobals(nullptr);
+        m_setup.tearDown();
         m_fixture.reset();
     }
 
@@ -137,10 +112,8 @@ private:
     }
 
     std::unique_ptr<EngineFixture> m_fixture;
-    std::unique_ptr<ScriptedPrompter> m_prompter;
-    std::unique_ptr<ScriptedFileChooser> m_chooser;
+    MaintenanceFixture m_setup;
     QTemporaryDir m_dir;
-    int m_restarts = 0;
     bool m_scopeKept = false;
     bool m_openedFresh = false;
     QString m_backupFile;
@@ -163,21 +136,21 @@ void tst_ClearData::scopes()
             qPrintable(
                 QString::fromLatin1(table) + QStringLiteral(" ") + QString::number(before[table])));
     const QString backup = QDir(m_dir.path()).filePath(QStringLiteral("before-clearing.bak"));
-    m_chooser->answer(backup);
-    m_prompter->answer(MessageButton::Ok);
+    m_setup.chooser->answer(backup);
+    m_setup.prompter->answer(MessageButton::Ok);
     QVERIFY(run([&](TClearDataFrm &frm) {
         (everything ? frm.RadioButton2 : frm.RadioButton1)->setChecked(true);
         frm.edtConfirm1->setText(S("清除"));
     }));
-    QVERIFY(m_prompter->texts().contains(S("\r您确定要删除 所选中的数据 吗?\t\t")));
+    QVERIFY(m_setup.prompter->texts().contains(S("\r您确定要删除 所选中的数据 吗?\t\t")));
     // li saw two departments only: clearing them all lets li see everyone, and
     // the administrator is told so.
     if (everything)
-        QVERIFY2(m_prompter->lastText().contains(S("请重新设置其可查看的部门: li")),
-            qPrintable(m_prompter->lastText()));
+        QVERIFY2(m_setup.prompter->lastText().contains(S("请重新设置其可查看的部门: li")),
+            qPrintable(m_setup.prompter->lastText()));
     else
-        QCOMPARE(m_prompter->lastText(), S("\r\n操作已完成,软件将需要重新启动!\t"));
-    QCOMPARE(m_restarts, 1);
+        QCOMPARE(m_setup.prompter->lastText(), S("\r\n操作已完成,软件将需要重新启动!\t"));
+    QCOMPARE(m_setup.restarts, 1);
     QVERIFY(Backup::AutoBackupSkipped());
 
     const QMap<QString, int> after = counts();
@@ -226,17 +199,18 @@ void tst_ClearData::refusalsKeepTheDialogOpenAndTheData()
     QFETCH(QString, backupTo);
     QFETCH(QString, message);
     const QMap<QString, int> before = counts();
-    m_chooser->answer(backupTo.isEmpty() ? QString() : QDir(m_dir.path()).filePath(backupTo));
-    m_prompter->answer(MessageButton(confirm));
+    m_setup.chooser->answer(backupTo.isEmpty() ? QString() : QDir(m_dir.path()).filePath(backupTo));
+    m_setup.prompter->answer(MessageButton(confirm));
     QVERIFY(!run([&](TClearDataFrm &frm) {
         if (scope)
             (scope == 2 ? frm.RadioButton2 : frm.RadioButton1)->setChecked(true);
         frm.edtConfirm1->setText(word);
     }));
-    QVERIFY2(m_prompter->lastText().contains(message), qPrintable(m_prompter->lastText()));
+    QVERIFY2(
+        m_setup.prompter->lastText().contains(message), qPrintable(m_setup.prompter->lastText()));
     QCOMPARE(m_scopeKept, scope != 0);
     QCOMPARE(counts(), before);
-    QCOMPARE(m_restarts, 0);
+    QCOMPARE(m_setup.restarts, 0);
     QVERIFY(!Backup::AutoBackupSkipped());
 }
 
@@ -257,15 +231,15 @@ void tst_ClearData::failingStatementClearsNothing()
     QCOMPARE(TheDatabase->TransactionLevel(), 0);
 
     // Through the dialog: the error is shown and the dialog stays open.
-    m_prompter->answer(MessageButton::Ok);
+    m_setup.prompter->answer(MessageButton::Ok);
     QVERIFY(!run([&](TClearDataFrm &frm) {
         frm.RadioButton1->setChecked(true);
         frm.CheckBox1->setChecked(false);
         frm.edtConfirm1->setText(S("清除"));
     }));
-    QCOMPARE(m_prompter->shown().last().kind, MessageKind::Error);
+    QCOMPARE(m_setup.prompter->shown().last().kind, MessageKind::Error);
     QCOMPARE(count(QStringLiteral("postmove")), before.value(QStringLiteral("postmove")));
-    QCOMPARE(m_restarts, 0);
+    QCOMPARE(m_setup.restarts, 0);
 }
 
 QTEST_MAIN(tst_ClearData)
