@@ -336,6 +336,11 @@ CopyResult copyLiveFile(sqlite3 *live, int fd, TExportProgress *progress, QStrin
             *error = QString::fromLocal8Bit(std::strerror(errno));
             return CopyResult::Failed;
         }
+#ifdef __linux__
+        // The disk writes while the next part is read, so the closing fsync
+        // has little left to wait for.
+        ::sync_file_range(fd, done * pageSize, count * pageSize, SYNC_FILE_RANGE_WRITE);
+#endif
         done += count;
         if (progress && !progress->Update(int(done), int(pages)))
             return CopyResult::Cancelled;
@@ -549,6 +554,10 @@ void sqliteRestore(
     // none of them open.
     db.SetConnected(false);
     sqlite3 *live = db.SqliteHandle();
+    // Every page spilled from a full cache first waits for the journal to
+    // reach the disk: a larger cache for this connection (which goes right
+    // after) means a few dozen waits instead of hundreds.
+    sqlite3_exec(live, "pragma cache_size=-65536", nullptr, nullptr, nullptr);
     QString error;
     if (copyPages(live, source.handle(), progress, &error, gate) != CopyResult::Done)
         throw QmError(QStringLiteral("恢复失败,当前数据没有改变:\r\n%1").arg(error));
