@@ -111,6 +111,7 @@ private slots:
     void badFilesAreRefusedAndChangeNothing_data();
     void badFilesAreRefusedAndChangeNothing();
     void restoreLeavesExactlyTheBackupsTables();
+    void walDatabaseIsBackedUpWhole();
     void liveFileIsRefusedAsSourceAndTarget();
     void unwritableFolderIsNeverReportedAsSuccess();
     void cancelledBackupLeavesNoFile();
@@ -399,6 +400,28 @@ void tst_Backup::restoreLeavesExactlyTheBackupsTables()
     QVERIFY(hasSheet());
     QCOMPARE(count(QStringLiteral("gz_sheet9")), 1);
     QCOMPARE(contents(), changed);
+}
+
+void tst_Backup::walDatabaseIsBackedUpWhole()
+{
+    if (!isSqlite())
+        QSKIP("only SQLite keeps a write-ahead log");
+    sqlite3 *live = TheDatabase->SqliteHandle();
+    QCOMPARE(sqlite3_exec(live, "pragma journal_mode=wal", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Until a checkpoint, the new row is only in the log beside the file.
+    addEmployee(905, S("日志里的"));
+    const QString file = backupNow(QStringLiteral("wal.bak"));
+    QVERIFY(!file.isEmpty());
+    sqlite3 *copy = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &copy, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(copy, "select Name from employee where Id=905", -1, &stmt, nullptr);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    sqlite3_close(copy);
+    QVERIFY(found);
 }
 
 void tst_Backup::liveFileIsRefusedAsSourceAndTarget()
