@@ -11,17 +11,19 @@ class TExportProgress;
 // Backing the database up to a file and restoring it from one, and the
 // automatic backup when the program ends.
 //
-// SQLite: the engine's online backup copies the live connection's pages into
-// a temporary file beside the target, which is checked and then renamed into
+// SQLite: the live database file is copied under a read transaction into a
+// temporary file beside the target, which is checked and then renamed into
 // place, so a file under a final name is always whole. A restore checks the
 // chosen file, keeps a safety copy of the current data and copies the file
-// into the live database in one transaction of the engine: a failure, or the
+// into the live database in one transaction of the engine, whose last page
+// waits for the full check of the file: a failure, a damaged file, or the
 // process dying half-way, leaves the old contents.
 //
 // PostgreSQL: pg_dump in its custom format and pg_restore in one transaction
-// (the tools of the newest PostgreSQL installed, or of QM_PG_BIN). The files
-// are written on this workstation, not on the server. The password reaches
-// the tools through their environment, never their command line.
+// (the tools of the newest PostgreSQL installed, or of QM_PG_BIN), which also
+// drops tables the archive does not hold. The files are written on this
+// workstation, not on the server. The password reaches the tools through
+// their environment, never their command line.
 //
 // Every failure raises QmError with a finished Chinese message.
 namespace Backup {
@@ -79,7 +81,7 @@ QString AutoBackup(TDatabase &db, const QDateTime &now, TExportProgress *progres
 void SkipNextAutoBackup(bool skip = true);
 bool AutoBackupSkipped();
 
-// The PostgreSQL tool of that name (pg_dump, pg_restore): from QM_PG_BIN when
+// The PostgreSQL tool of that name (pg_dump, pg_restore, psql): from QM_PG_BIN when
 // set, else the newest installed version's, else the one on the path.
 QString PostgresTool(const QString &name);
 
