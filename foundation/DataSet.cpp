@@ -316,6 +316,7 @@ TField *TDataSet::AddField(
     m_fields.push_back(
         std::unique_ptr<TField>(new TField(this, index, kind, name, size, visible, label)));
     m_declared = true;
+    fieldsChanged();
     return m_fields.back().get();
 }
 
@@ -323,15 +324,35 @@ void TDataSet::ClearFields()
 {
     Close();
     m_fields.clear();
+    fieldsChanged();
     m_declared = false;
+}
+
+void TDataSet::indexFields() const
+{
+    m_fieldIndex.clear();
+    m_fieldIndex.reserve(static_cast<qsizetype>(m_fields.size()) * 2);
+    for (int i = 0; i < FieldCount(); ++i) {
+        const QString &name = m_fields[static_cast<size_t>(i)]->FieldName();
+        const QString folded = name.toCaseFolded();
+        if (m_fieldIndex.contains(folded))
+            continue; // a later field of a name already taken is found by no lookup
+        m_fieldIndex.insert(folded, i);
+        m_fieldIndex.insert(name, i);
+    }
 }
 
 TField *TDataSet::FindField(const QString &name) const
 {
-    for (const auto &f : m_fields)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
+    if (m_fieldIndex.isEmpty()) {
+        if (m_fields.empty())
+            return nullptr;
+        indexFields();
+    }
+    auto found = m_fieldIndex.constFind(name);
+    if (found == m_fieldIndex.constEnd())
+        found = m_fieldIndex.constFind(name.toCaseFolded());
+    return found == m_fieldIndex.constEnd() ? nullptr : m_fields[static_cast<size_t>(*found)].get();
 }
 
 TField *TDataSet::FieldByName(const QString &name) const
@@ -382,8 +403,10 @@ void TDataSet::Close()
     m_current = 0;
     m_buffer.clear();
     m_state = State::Inactive;
-    if (!m_declared)
+    if (!m_declared) {
         m_fields.clear();
+        fieldsChanged();
+    }
     emit dataReset();
 }
 
@@ -966,26 +989,42 @@ TDataSet::Loader::Loader(TDataSet &set, const QVector<ResultColumn> &columns)
     : m_set(set)
 {
     set.Close();
+    m_fieldForColumn.fill(-1, columns.size());
     if (!set.m_declared) {
+        // Every result column becomes the field of the same position.
         set.m_fields.clear();
+        set.fieldsChanged();
         for (const auto &column : columns) {
             const int index = set.FieldCount();
             set.m_fields.push_back(std::unique_ptr<TField>(new TField(&set, index, column.kind,
                 column.name, isTextKind(column.kind) ? 20 : 0, true, QString())));
+            set.m_fields.back()->m_maxLength = column.length;
+            m_fieldForColumn[index] = index;
         }
+        set.resetColumns();
+        return;
     }
-    m_fieldForColumn.fill(-1, columns.size());
+    // A result column fills the first field of its name not filled yet (a
+    // name the result holds twice fills only one field).
     QVector<bool> found(set.FieldCount(), false);
     for (int c = 0; c < columns.size(); ++c) {
-        for (int f = 0; f < set.FieldCount(); ++f) {
-            if (!found[f]
-                && set.Fields(f)->FieldName().compare(columns[c].name, Qt::CaseInsensitive) == 0) {
-                m_fieldForColumn[c] = f;
-                found[f] = true;
-                set.Fields(f)->m_maxLength = columns[c].length;
-                break;
-            }
+        const TField *first = set.FindField(columns[c].name);
+        if (!first)
+            continue;
+        int f = first->Index();
+        if (found[f]) {
+            // Only a set declaring one name twice gets here.
+            for (f = f + 1; f < set.FieldCount(); ++f)
+                if (!found[f]
+                    && set.Fields(f)->FieldName().compare(columns[c].name, Qt::CaseInsensitive)
+                        == 0)
+                    break;
+            if (f >= set.FieldCount())
+                continue;
         }
+        m_fieldForColumn[c] = f;
+        found[f] = true;
+        set.Fields(f)->m_maxLength = columns[c].length;
     }
     for (int f = 0; f < set.FieldCount(); ++f) {
         if (!found[f])

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -232,8 +233,16 @@ private:
     void setBufferValue(int field, const QVariant &value);
     void requireBrowse(const char *operation) const;
     void resetColumns();
+    // The fields were added, removed or replaced: names are indexed again
+    // on the next lookup.
+    void fieldsChanged() { m_fieldIndex.clear(); }
+    void indexFields() const;
 
     std::vector<std::unique_ptr<TField>> m_fields;
+    // Each field's name as declared and case-folded, to the first field of
+    // that name regardless of letter case (what a search from the first
+    // field would find): a set of 110 fields is read by name field by field.
+    mutable QHash<QString, int> m_fieldIndex;
     std::vector<std::unique_ptr<Column>> m_columns;
     QVector<int> m_order;
     // While filtered: every row in the current order, m_order the shown ones.

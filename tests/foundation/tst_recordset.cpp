@@ -94,6 +94,7 @@ private slots:
     void mirrorSaveAndReopenKeepTheRow();
     void criteriaRecord();
     void clientSetFieldSizes();
+    void fieldsByName();
     void sortIsStableAndMultiKey();
     void modelFollowsTheSet();
 
@@ -324,6 +325,39 @@ void tst_RecordSet::clientSetFieldSizes()
     QCOMPARE(set.AddFieldDef(FieldKind::WideString, QStringLiteral("Long"), 250)->Size(), 140);
     QCOMPARE(set.AddFieldDef(FieldKind::WideString, QStringLiteral("Short"), 12)->Size(), 20);
     QCOMPARE(set.AddFieldDef(FieldKind::WideString, QStringLiteral("Mid"), 60)->Size(), 60);
+}
+
+// Names are looked up without regard to letter case, the first of a name
+// wins, and what a refill or new declaration changes is what is found.
+void tst_RecordSet::fieldsByName()
+{
+    TDatabase &db = *TheDatabase;
+    TDataSet set;
+    db.Fill(set, QStringLiteral("select 7 as Alpha, 'x' as Beta, 8 as alpha"));
+    QCOMPARE(set.FieldCount(), 3);
+    QCOMPARE(set.FieldByName(QStringLiteral("ALPHA"))->Index(), 0);
+    QCOMPARE(set.FieldByName(QStringLiteral("alpha"))->AsInteger(), 7);
+    QCOMPARE(set.Fields(2)->AsInteger(), 8);
+    QCOMPARE(set.FieldByName(QStringLiteral("beta"))->AsString(), QStringLiteral("x"));
+    db.Fill(set, QStringLiteral("select 'y' as Gamma"));
+    QVERIFY(!set.FindField(QStringLiteral("Alpha")));
+    QCOMPARE(set.FieldByName(QStringLiteral("GAMMA"))->AsString(), QStringLiteral("y"));
+
+    // Declared twice: the result's first column of the name fills the first
+    // field, its second the second.
+    TDataSet declared;
+    declared.AddField(FieldKind::Integer, QStringLiteral("Id"));
+    declared.AddField(FieldKind::Integer, QStringLiteral("ID"));
+    declared.AddField(FieldKind::WideString, QStringLiteral("Name"));
+    db.Fill(declared, QStringLiteral("select 'n' as name, 1 as id, 2 as Id"));
+    QCOMPARE(declared.Fields(0)->AsInteger(), 1);
+    QCOMPARE(declared.Fields(1)->AsInteger(), 2);
+    QCOMPARE(declared.FieldByName(QStringLiteral("ID"))->Index(), 0);
+    QCOMPARE(declared.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("n"));
+    declared.ClearFields();
+    QVERIFY(!declared.FindField(QStringLiteral("Name")));
+    declared.AddField(FieldKind::WideString, QStringLiteral("Other"));
+    QCOMPARE(declared.FieldByName(QStringLiteral("other"))->Index(), 0);
 }
 
 void tst_RecordSet::sortIsStableAndMultiKey()
