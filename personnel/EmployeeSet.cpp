@@ -871,12 +871,11 @@ bool TEmployeeSet::DeleteEmployeeCascade(const REmployee &employee)
 
 TPicture TEmployeeSet::LoadPhoto(int empId)
 {
-    TDataSet set;
-    db().Fill(set, S("select Ext, Photo from photo where EmpId=:EmpId"),
-        {MakeParameter(S("EmpId"), empId)});
-    if (set.RecordCount() != 1)
-        return TPicture();
-    return TPicture::FromData(set.FieldByName(S("Photo"))->AsBytes());
+    // The picture tells its format itself; on PostgreSQL the bytes come as
+    // they are stored rather than as hex text.
+    const QByteArray bytes = db().ReadBytes(
+        S("select Photo from photo where EmpId=:EmpId"), {MakeParameter(S("EmpId"), empId)});
+    return bytes.isEmpty() ? TPicture() : TPicture::FromData(bytes);
 }
 
 bool TEmployeeSet::SavePhoto(int empId, const TPicture &picture)

@@ -32,6 +32,19 @@ const char *const employeeFrom
       "e.JoutId=d.Id)"
       " left join department a on a.Code=j.DutyDeptId) left join emptrials t on e.Id=t.EmpId)";
 
+// The list's columns: every employee column with the joining, department,
+// dismissal and probation ones and the two ages.
+QString employeeColumns()
+{
+    const int year = QDate::currentDate().year();
+    return QStringLiteral("e.*, j.*, a.Name as DutyDeptName, d.Disdate, d.Distype, "
+                          "d.Disman, d.Dismarks, "
+                          "t.*, t.EmpId as TryId, (%1-year(e.Birthday)) as Age, "
+                          "(%2-year(j.JoinDate)) as AgeOfWork, null as RetireDate")
+        .arg(year)
+        .arg(year + 1);
+}
+
 bool positive(const TField *f)
 {
     return !f->IsNull() && f->AsInteger() > 0;
@@ -273,8 +286,11 @@ TEmployeeQuery BuildEmployeeQuery(TEmployeeWhere &w)
     const QString dept = textOf(w.DeptIdFld);
     if (!dept.isEmpty())
         b.startsWith(S("j.DutyDeptId"), dept);
-    if (!w.EmpIdFld->IsNull())
-        b.integerEquals(S("e.Id"), w.EmpIdFld->AsInteger());
+    if (!w.EmpIdFld->IsNull()) {
+        // Bound, not written into the text: one employee after another is
+        // then the same statement, prepared once.
+        b.withValue(S(" and e.Id=%1"), w.EmpIdFld->AsInteger());
+    }
     const QString idList = textOf(w.EmpIdsFld);
     if (!idList.isEmpty()) {
         // Only numbers reach the statement: each part is read as an integer
@@ -371,15 +387,9 @@ TEmployeeQuery BuildEmployeeQuery(TEmployeeWhere &w)
     QString where = b.text();
     if (!where.isEmpty())
         where.replace(0, 5, S(" where "));
-    const int year = QDate::currentDate().year();
     TEmployeeQuery query;
-    query.sql = QStringLiteral("select e.*, j.*, a.Name as DutyDeptName, d.Disdate, d.Distype, "
-                               "d.Disman, d.Dismarks, "
-                               "t.*, t.EmpId as TryId, (%1-year(e.Birthday)) as Age, "
-                               "(%2-year(j.JoinDate)) as AgeOfWork, null as RetireDate")
-                    .arg(year)
-                    .arg(year + 1)
-        + QLatin1String(employeeFrom) + where + S(" order by e.Id");
+    query.sql = S("select ") + employeeColumns() + QLatin1String(employeeFrom) + where
+        + S(" order by e.Id");
     query.params = b.params();
     return query;
 }
@@ -403,29 +413,28 @@ QHash<QString, int> CountByDepartment(TEmployeeWhere &where)
     return result;
 }
 
+TEmployeeQuery EmployeeStepQuery(int id, int direction)
+{
+    // One statement finds the employee and reads their row: stepping costs
+    // one round trip, and the text is the same for every id.
+    const char *condition = direction == 0 ? " where e.Id=:Id"
+        : direction > 0                    ? " where e.Id>:Id"
+                                           : " where e.Id<:Id";
+    const char *order = direction == 0 ? ""
+        : direction > 0                ? " order by e.Id"
+                                       : " order by e.Id desc";
+    TEmployeeQuery query;
+    query.sql = S("select top 1 ") + employeeColumns() + QLatin1String(employeeFrom)
+        + QLatin1String(condition) + DeptRestriction() + QLatin1String(order);
+    query.params = {MakeParameter(S("Id"), id)};
+    return query;
+}
+
 bool FindEmployee(int id, int direction, REmployees &result)
 {
-    QString condition;
-    if (direction == 0)
-        condition = S("e.Id=:Id");
-    else if (direction > 0)
-        condition = S("e.Id>:Id");
-    else
-        condition = S("e.Id<:Id");
-    const QString order = direction == 0 ? QString()
-        : direction > 0                  ? S(" order by e.Id")
-                                         : S(" order by e.Id desc");
-    TDataSet probe;
-    TheDatabase->Fill(probe,
-        S("select top 1 e.Id from employee e left join empjoin j on e.Id=j.EmpId where ")
-            + condition + DeptRestriction() + order,
-        {MakeParameter(S("Id"), id)});
-    const int found = probe.IsEmpty() ? 0 : probe.Fields(0)->AsInteger();
-
-    TEmployeeWhere where;
-    where.EmpIdFld->SetValue(found);
+    const TEmployeeQuery query = EmployeeStepQuery(id, direction);
     TEmployeeSet set;
-    if (BuildEmployeeQuery(set, where) == 0)
+    if (set.Open(query.sql, query.params) == 0)
         return false;
     result = set.ReadEmployees();
     return true;

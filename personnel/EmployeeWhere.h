@@ -131,3 +131,6 @@ QHash<QString, int> CountByDepartment(TEmployeeWhere &where);
 // employees the operator may see are considered, so navigation passes over
 // the others instead of stopping at them.
 bool FindEmployee(int id, int direction, REmployees &result);
+// The one select FindEmployee runs: the list's columns of at most one row,
+// with id bound as :Id.
+TEmployeeQuery EmployeeStepQuery(int id, int direction);

@@ -133,6 +133,17 @@ QString numberText(const QVariant &value)
     return value.isNull() ? QString() : QString::number(value.toDouble(), 'g', 12);
 }
 
+// A box of the view shows text from its start. Most of what stepping shows
+// is the same for the next employee (sex, nationality, empty fields), and
+// setting a line edit's text lays it out again, so only a change is set.
+void setViewText(QLineEdit *box, const QString &text)
+{
+    if (box->text() == text)
+        return;
+    box->setText(text);
+    box->setCursorPosition(0);
+}
+
 QLineEdit *readOnlyBox(QWidget *owner, const QString &name)
 {
     auto *box = new QLineEdit(owner);
@@ -944,10 +955,8 @@ void TEmponEditFrm::fillView()
 {
     const REmployee &e = m_current.Employee;
     auto set = [this](const char *field, const QString &text) {
-        if (QLineEdit *box = m_viewBoxes.value(QLatin1String(field))) {
-            box->setText(text);
-            box->setCursorPosition(0);
-        }
+        if (QLineEdit *box = m_viewBoxes.value(QLatin1String(field)))
+            setViewText(box, text);
     };
     set("Name", e.Name);
     set("Code", e.Code);
