@@ -31,6 +31,51 @@ const int Attachments = 20;
 const int Steps = 100;
 const QString Marker = QStringLiteral("bench-profile-");
 
+// The program's work and its floor, measured in turns (program, floor,
+// program, ...), so that a change in the machine's load meets both.
+std::pair<Times, Times> measurePair(
+    int repeat, const std::function<void()> &program, const std::function<void()> &floor)
+{
+    QVector<Times> a;
+    QVector<Times> b;
+    for (int i = 0; i < repeat; ++i) {
+        a << measure(1, 1, program);
+        b << measure(1, 1, floor);
+    }
+    auto median = [](QVector<Times> runs) {
+        QVector<double> wall;
+        QVector<double> cpu;
+        for (const Times &t : runs) {
+            wall << t.wall;
+            cpu << t.cpu;
+        }
+        std::sort(wall.begin(), wall.end());
+        std::sort(cpu.begin(), cpu.end());
+        return Times{wall[wall.size() / 2], cpu[cpu.size() / 2]};
+    };
+    return {median(a), median(b)};
+}
+
+// The statements work runs on SQLite (-1 on PostgreSQL, where the engine
+// is not asked).
+int countStatements(TDatabase &db, const std::function<void()> &work)
+{
+    if (db.Engine() != SqlEngine::SQLite)
+        return -1;
+    int count = 0;
+    sqlite3 *handle = db.SqliteHandle();
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void *counter, void *, void *) {
+            ++*static_cast<int *>(counter);
+            return 0;
+        },
+        &count);
+    work();
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    return count;
+}
+
 // Per step (or per window) of a run of count.
 Times per(const Times &run, int count)
 {
@@ -119,44 +164,43 @@ void run(TDatabase &db, KeyFloor &floor, int repeat)
     std::printf("stepping through %d employees from id %d to %d\n", static_cast<int>(ids.size()),
         ids.first(), ids.last());
 
-    // The selects a step needs: the next visible id, that employee's row
-    // with its joining, department, dismissal and probation columns (the
-    // list's own select, for one id), the attachment titles and the photo.
-    TEmployeeWhere where;
-    where.EmpIdFld->SetValue(ids.first());
-    const TEmployeeQuery query = BuildEmployeeQuery(where);
-    QString rowSql = query.sql;
-    rowSql.replace(QStringLiteral(":qmw0"), QStringLiteral(":Key"));
-    const QByteArray selects[] = {
-        KeyedSql(db,
-            QStringLiteral("select top 1 e.Id from employee e left join empjoin j on "
-                           "e.Id=j.EmpId where e.Id>:Key order by e.Id")),
-        KeyedSql(db, rowSql),
-        KeyedSql(db,
-            QStringLiteral(
-                "select Id, EmpId, Subject, Ext from empimages where EmpId=:Key order by Id")),
-        KeyedSql(db, QStringLiteral("select Photo, Ext from photo where EmpId=:Key")),
-    };
+    // The selects a step needs, each the program's own statement run raw:
+    // the next visible employee with the list's columns (one select finds
+    // and reads them), the attachment titles and the photo.
+    QString stepSql = EmployeeStepQuery(0, 1).sql;
+    QString rowSql = EmployeeStepQuery(0, 0).sql;
+    stepSql.replace(QStringLiteral(":Id"), QStringLiteral(":Key"));
+    rowSql.replace(QStringLiteral(":Id"), QStringLiteral(":Key"));
+    const QByteArray step = KeyedSql(db, stepSql);
+    const QByteArray row = KeyedSql(db, rowSql);
+    const QByteArray titles = KeyedSql(db,
+        QStringLiteral(
+            "select Id, EmpId, Subject, Ext from empimages where EmpId=:Key order by Id"));
+    const QByteArray photoSql
+        = KeyedSql(db, QStringLiteral("select Photo from photo where EmpId=:Key"));
+    // The raw select must read the row the program reads, or the floor
+    // would be an empty result.
+    if (floor.select(step, ids[0]) == 0 || floor.select(row, ids[1]) == 0)
+        throw QmError(QStringLiteral("the raw select of a step reads nothing"));
     // What a shown page needs of one employee beyond their row: the
     // attachment titles, and the photo read and decoded once (it is shown).
     const auto pages = [&](int id) {
-        qint64 n = floor.select(selects[2], id);
+        qint64 n = floor.select(titles, id);
         QImage photo;
-        photo.loadFromData(floor.bytes(selects[3], id));
+        photo.loadFromData(floor.bytes(photoSql, id));
         return n + photo.width();
     };
     qint64 sum = 0;
-    const Times raw = measure(repeat, 1, [&] {
+    const auto rawSteps = [&] {
         for (int i = 0; i + 1 < ids.size(); ++i) {
-            sum += floor.select(selects[0], ids[i]);
-            sum += floor.select(selects[1], ids[i + 1]);
+            sum += floor.select(step, ids[i]);
             sum += pages(ids[i + 1]);
         }
-    });
-    const Times rawListed = measure(repeat, 1, [&] {
+    };
+    const auto rawListedSteps = [&] {
         for (int i = 0; i + 1 < ids.size(); ++i)
             sum += pages(ids[i + 1]);
-    });
+    };
 
     // The window on its own (unbound: FindEmployee), shown as a user sees it.
     TEmponEditFrm window;
@@ -168,19 +212,34 @@ void run(TDatabase &db, KeyFloor &floor, int repeat)
         throw QmError(QStringLiteral("the first employee is not found"));
     int images = 0;
     // Each run starts from the first employee (one show in a hundred steps).
-    const Times stepping = measure(repeat, 1, [&] {
+    const auto stepping = [&] {
         window.ShowEmployee(first);
         for (int i = 0; i + 1 < ids.size(); ++i) {
             window.NextAction1Execute();
             images += static_cast<int>(window.Current().Images.size());
         }
-    });
+    };
+    stepping();
     if (window.Current().Employee.Id != ids.last())
         throw QmError(QStringLiteral("stepping ended on %1, not %2")
                           .arg(window.Current().Employee.Id)
                           .arg(ids.last()));
-    std::printf("%d attachment titles a run\n", images / repeat);
-    report("step, unbound (FindEmployee)", per(stepping, Steps), per(raw, Steps), 1.5);
+    std::printf("%d attachment titles a run\n", images);
+    const int statements = countStatements(db, stepping);
+    if (statements >= 0)
+        std::printf("%.2f statements a step\n", statements / double(Steps));
+    const auto [steps, raw] = measurePair(repeat, stepping, rawSteps);
+    report("step, unbound (FindEmployee)", per(steps, Steps), per(raw, Steps), 1.5);
+    // The same without the window: what reading costs, against the same floor.
+    const auto [reads, rawReads] = measurePair(
+        repeat,
+        [&] {
+            REmployees found;
+            for (int i = 0; i + 1 < ids.size(); ++i)
+                FindEmployee(ids[i], 1, found);
+        },
+        rawSteps);
+    report("  of which reading (FindEmployee)", per(reads, Steps), per(rawReads, Steps), 1.5);
 
     // Bound to the main window's list (every employee listed): the row is
     // in memory, the pages' selects remain.
@@ -192,33 +251,48 @@ void run(TDatabase &db, KeyFloor &floor, int repeat)
     std::printf("list of %d employees read in %.0f ms\n", listedRows, listTimer.elapsed() * 1.0);
     QObject owner;
     window.Hooks = GuardedAllEmployeeHooks(&listed, &owner);
-    const Times steppingListed = measure(repeat, 1, [&] {
+    const auto steppingListed = [&] {
         window.ShowEmployee(first);
         for (int i = 0; i + 1 < ids.size(); ++i)
             window.NextAction1Execute();
-    });
+    };
+    steppingListed();
     if (window.Current().Employee.Id != ids.last())
         throw QmError(QStringLiteral("stepping the list ended on %1, not %2")
                           .arg(window.Current().Employee.Id)
                           .arg(ids.last()));
-    report("step, bound to the list", per(steppingListed, Steps), per(rawListed, Steps), 1.5);
+    const auto [listedSteps, rawListed] = measurePair(repeat, steppingListed, rawListedSteps);
+    report("step, bound to the list", per(listedSteps, Steps), per(rawListed, Steps), 1.5);
+    const auto [listedReads, rawListedReads] = measurePair(
+        repeat,
+        [&] {
+            REmployees found;
+            for (int i = 0; i + 1 < ids.size(); ++i)
+                window.Hooks.OnReadNext(ids[i], found);
+        },
+        rawListedSteps);
+    report(
+        "  of which reading (ReadNext)", per(listedReads, Steps), per(rawListedReads, Steps), 1.5);
     window.Hooks = {};
+
     // Opening: a new window on one employee, as 打开 does with a listed row.
     REmployees shown;
-    const Times open = measure(repeat, 1, [&] {
-        for (int i = 0; i < 10; ++i) {
-            FindEmployee(ids[i], 0, shown);
-            auto *w = TEmponEditFrm::OpenOn(shown, {}, nullptr);
-            QApplication::processEvents();
-            delete w;
-        }
-    });
-    const Times openRaw = measure(repeat, 1, [&] {
-        for (int i = 0; i < 10; ++i) {
-            sum += floor.select(selects[1], ids[i]);
-            sum += pages(ids[i]);
-        }
-    });
+    const auto [open, openRaw] = measurePair(
+        repeat,
+        [&] {
+            for (int i = 0; i < 10; ++i) {
+                FindEmployee(ids[i], 0, shown);
+                auto *w = TEmponEditFrm::OpenOn(shown, {}, nullptr);
+                QApplication::processEvents();
+                delete w;
+            }
+        },
+        [&] {
+            for (int i = 0; i < 10; ++i) {
+                sum += floor.select(row, ids[i]);
+                sum += pages(ids[i]);
+            }
+        });
     report("open a profile window", per(open, 10), per(openRaw, 10), 1.5);
     if (sum == 42)
         std::printf("\n");
