@@ -591,179 +591,154 @@ void TEmponEditFrm::buildBasicPage()
     PageArea1->addWidget(TabControl2);
 }
 
-QWidget *TEmponEditFrm::buildPageStack(const char *nullName, const char *viewName,
-    QWidget **nullPanel, QWidget **viewPanel, QLabel **nullText, QPushButton **nullButton,
-    const QString &nullCaption)
+// One page of the tree beside the personal data: read-only boxes with the
+// page's commands beside them and, for what an employee may not have yet,
+// an empty face that names the employee and offers to create it.
+struct TEmponEditFrm::TSidePageSpec
 {
-    auto *stack = new QStackedWidget;
-    *nullPanel = new QWidget;
-    (*nullPanel)->setObjectName(QLatin1String(nullName));
-    *nullText = new QLabel(*nullPanel);
-    (*nullText)->setObjectName(QLatin1String(nullName) + S("Text"));
-    *nullButton = new QPushButton(nullCaption, *nullPanel);
-    (*nullButton)->setAutoDefault(false);
-    auto *layout = new QVBoxLayout(*nullPanel);
+    struct Button
+    {
+        QPushButton **button;
+        const char *name;
+        const char *caption;
+        void (TEmponEditFrm::*click)();
+    };
+    const char *node;
+    const char *viewName;
+    QWidget **view;
+    // Caption and field of each box.
+    QList<QPair<QString, QString>> rows;
+    // A memo under the boxes (its field), or none.
+    const char *memo;
+    std::vector<Button> buttons;
+    // The empty face: its name (none: the page has no empty face), its
+    // text with %1 for the name, and its button.
+    const char *emptyName;
+    QWidget **empty;
+    const char *emptyText;
+    Button create;
+    // Adds rows of the page's own to the form.
+    void (TEmponEditFrm::*extra)(QWidget *view, QFormLayout *form);
+};
+
+QWidget *TEmponEditFrm::buildSidePage(const TSidePageSpec &spec)
+{
+    auto button = [this](QWidget *owner, const TSidePageSpec::Button &b) {
+        QPushButton *made = NamedButton(owner, QLatin1String(b.name), S(b.caption));
+        connect(made, &QPushButton::clicked, this,
+            [this, click = b.click] { RunUserAction([this, click] { (this->*click)(); }); });
+        *b.button = made;
+        return made;
+    };
+
+    QWidget *view = new QWidget;
+    view->setObjectName(QLatin1String(spec.viewName));
+    *spec.view = view;
+    auto *form = new QFormLayout;
+    for (const auto &row : spec.rows) {
+        QLineEdit *box = readOnlyBox(view, S("v") + row.second + S("1"));
+        m_viewBoxes.insert(row.second, box);
+        auto *label = new QLabel(row.first, view);
+        label->setObjectName(S("lbl") + row.second + S("View1"));
+        form->addRow(label, box);
+    }
+    if (spec.memo)
+        form->addRow(QString(), readOnlyMemo(view, S("v") + QLatin1String(spec.memo) + S("1")));
+    if (spec.extra)
+        (this->*spec.extra)(view, form);
+    auto *column = new QVBoxLayout;
+    for (const TSidePageSpec::Button &b : spec.buttons)
+        column->addWidget(button(view, b));
+    column->addStretch();
+    auto *outer = new QHBoxLayout(view);
+    outer->addLayout(form, 1);
+    outer->addLayout(column);
+    if (!spec.emptyName)
+        return view;
+
+    auto *empty = new QWidget;
+    empty->setObjectName(QLatin1String(spec.emptyName));
+    *spec.empty = empty;
+    auto *text = new QLabel(empty);
+    text->setObjectName(QLatin1String(spec.emptyName) + S("Text"));
+    auto *layout = new QVBoxLayout(empty);
     layout->addSpacing(30);
-    layout->addWidget(*nullText, 0, Qt::AlignHCenter);
-    layout->addWidget(*nullButton, 0, Qt::AlignHCenter);
+    layout->addWidget(text, 0, Qt::AlignHCenter);
+    layout->addWidget(button(empty, spec.create), 0, Qt::AlignHCenter);
     layout->addStretch();
-    *viewPanel = new QWidget;
-    (*viewPanel)->setObjectName(QLatin1String(viewName));
-    stack->addWidget(*nullPanel);
-    stack->addWidget(*viewPanel);
+    auto *stack = new QStackedWidget;
+    stack->addWidget(empty);
+    stack->addWidget(view);
+    m_faces.insert(S(spec.node), {stack, text, *spec.create.button, S(spec.emptyText)});
     return stack;
+}
+
+void TEmponEditFrm::addSalaryLink(QWidget *view, QFormLayout *form)
+{
+    Button2 = NamedButton(view, S("Button2"), S("这里"));
+    Button2->setFlat(true);
+    connect(Button2, &QPushButton::clicked, this,
+        [this] { RunUserAction([this] { SalaryDetailsClick(); }); });
+    auto *link = new QHBoxLayout;
+    link->addWidget(new QLabel(S("查看该员工的薪资情况,请点击"), view));
+    link->addWidget(Button2);
+    link->addStretch();
+    form->addRow(link);
 }
 
 void TEmponEditFrm::buildSidePages()
 {
-    auto connectButton = [this](QPushButton *button, void (TEmponEditFrm::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-            [this, handler] { RunUserAction([this, handler] { (this->*handler)(); }); });
-    };
-    auto form = [this](QWidget *panel, const QList<QPair<QString, QString>> &rows,
-                    const QString &memoField = QString()) {
-        auto *layout = new QFormLayout;
-        for (const auto &row : rows) {
-            QLineEdit *box = readOnlyBox(panel, S("v") + row.second + S("1"));
-            m_viewBoxes.insert(row.second, box);
-            auto *label = new QLabel(row.first, panel);
-            label->setObjectName(S("lbl") + row.second + S("View1"));
-            layout->addRow(label, box);
-        }
-        if (!memoField.isEmpty())
-            layout->addRow(QString(), readOnlyMemo(panel, S("v") + memoField + S("1")));
-        return layout;
-    };
-
-    // 薪资情况
-    pnlLinks1 = new QWidget;
-    pnlLinks1->setObjectName(S("pnlLinks1"));
-    {
-        auto *layout = form(pnlLinks1,
+    using T = TEmponEditFrm;
+    const TSidePageSpec pages[] = {
+        {NodeSalary, "pnlLinks1", &pnlLinks1,
             {{FieldLabels.BankId, S("BankId")}, {S("岗次"), S("Gangchi")},
                 {S("岗次标准"), S("GangchiBZ")}, {S("技能"), S("Jineng")},
-                {S("技能标准"), S("JinengBZ")}});
-        Button2 = NamedButton(pnlLinks1, S("Button2"), S("这里"));
-        Button2->setFlat(true);
-        connectButton(Button2, &TEmponEditFrm::SalaryDetailsClick);
-        auto *link = new QHBoxLayout;
-        link->addWidget(new QLabel(S("查看该员工的薪资情况,请点击"), pnlLinks1));
-        link->addWidget(Button2);
-        link->addStretch();
-        layout->addRow(link);
-        Button29 = NamedButton(pnlLinks1, S("Button29"), S("修改"));
-        connectButton(Button29, &TEmponEditFrm::SalaryEditClick);
-        auto *outer = new QHBoxLayout(pnlLinks1);
-        outer->addLayout(layout, 1);
-        auto *column = new QVBoxLayout;
-        column->addWidget(Button29);
-        column->addStretch();
-        outer->addLayout(column);
-    }
-    m_pages.insert(S(NodeSalary), pnlLinks1);
-    PageArea1->addWidget(pnlLinks1);
-
-    // 面试信息
-    QWidget *interview = buildPageStack("pnlApplyNull1", "pnlApplyView1", &pnlApplyNull1,
-        &pnlApplyView1, &m_applyNullText, &Button14, S("建立"));
-    Button14->setObjectName(S("Button14"));
-    connectButton(Button14, &TEmponEditFrm::InterviewNewClick);
-    {
-        auto *layout = form(pnlApplyView1,
+                {S("技能标准"), S("JinengBZ")}},
+            nullptr, {{&Button29, "Button29", "修改", &T::SalaryEditClick}}, nullptr, nullptr,
+            nullptr, {}, &T::addSalaryLink},
+        {NodeInterview, "pnlApplyView1", &pnlApplyView1,
             {{S("应聘岗位"), S("JobName")}, {S("面试日期"), S("Faceday")},
                 {S("面试人"), S("Faceman")}, {S("面试内容"), S("FaceContent")},
                 {S("面试结果"), S("FaceResult")}, {S("审核人"), S("Checkman")},
-                {S("审核日期"), S("Checkday")}, {S("审核意见"), S("CheckWords")}});
-        Button12 = NamedButton(pnlApplyView1, S("Button12"), S("修改"));
-        Button13 = NamedButton(pnlApplyView1, S("Button13"), S("删除"));
-        connectButton(Button12, &TEmponEditFrm::InterviewEditClick);
-        connectButton(Button13, &TEmponEditFrm::InterviewDeleteClick);
-        auto *outer = new QHBoxLayout(pnlApplyView1);
-        outer->addLayout(layout, 1);
-        auto *column = new QVBoxLayout;
-        column->addWidget(Button12);
-        column->addWidget(Button13);
-        column->addStretch();
-        outer->addLayout(column);
-    }
-    m_pages.insert(S(NodeInterview), interview);
-    PageArea1->addWidget(interview);
-
-    // 入职信息
-    QWidget *join = buildPageStack("pnlJoinNull1", "pnlJoinView1", &pnlJoinNull1, &pnlJoinView1,
-        &m_joinNullText, &Button30, S("建立"));
-    Button30->setObjectName(S("Button30"));
-    connectButton(Button30, &TEmponEditFrm::JoinEditClick);
-    {
-        auto *layout = form(pnlJoinView1,
+                {S("审核日期"), S("Checkday")}, {S("审核意见"), S("CheckWords")}},
+            nullptr,
+            {{&Button12, "Button12", "修改", &T::InterviewEditClick},
+                {&Button13, "Button13", "删除", &T::InterviewDeleteClick}},
+            "pnlApplyNull1", &pnlApplyNull1, "没有 %1 的相关面试信息.\t\t",
+            {&Button14, "Button14", "建立", &T::InterviewNewClick}, nullptr},
+        {NodeJoin, "pnlJoinView1", &pnlJoinView1,
             {{FieldLabels.JoinDate, S("JoinDate")}, {FieldLabels.EmployType, S("EmployType")},
                 {S("聘用来源"), S("ComeFrom")}, {S("入职部门"), S("JoinDeptName")},
                 {S("入职岗位"), S("JoinDuty")}},
-            S("Joinmarks"));
-        m_lblJoinDateView = pnlJoinView1->findChild<QLabel *>(S("lblJoinDateView1"));
-        m_lblEmployTypeView = pnlJoinView1->findChild<QLabel *>(S("lblEmployTypeView1"));
-        Button27 = NamedButton(pnlJoinView1, S("Button27"), S("修改"));
-        connectButton(Button27, &TEmponEditFrm::JoinEditClick);
-        auto *outer = new QHBoxLayout(pnlJoinView1);
-        outer->addLayout(layout, 1);
-        auto *column = new QVBoxLayout;
-        column->addWidget(Button27);
-        column->addStretch();
-        outer->addLayout(column);
-    }
-    m_pages.insert(S(NodeJoin), join);
-    PageArea1->addWidget(join);
-
-    // 试用记录
-    QWidget *trial = buildPageStack("pnlTrialNull1", "pnlTrialView1", &pnlTrialNull1,
-        &pnlTrialView1, &m_trialNullText, &Button11, S("建立"));
-    Button11->setObjectName(S("Button11"));
-    connectButton(Button11, &TEmponEditFrm::TrialNewClick);
-    {
-        auto *layout = form(pnlTrialView1,
+            "Joinmarks", {{&Button27, "Button27", "修改", &T::JoinEditClick}}, "pnlJoinNull1",
+            &pnlJoinNull1, "没有 %1 的相关入职信息.",
+            {&Button30, "Button30", "建立", &T::JoinEditClick}, nullptr},
+        {NodeTrial, "pnlTrialView1", &pnlTrialView1,
             {{S("试用职位"), S("TryJob")}, {S("试用工资"), S("TryWage")},
                 {S("试用日期"), S("TryDate1")}, {S("至"), S("TryDate2")},
                 {S("试用计划"), S("TryPlan")}, {S("考核日期"), S("TestDate")},
-                {S("考核人"), S("Testman")}, {S("试用结果"), S("TryResult")}});
-        Button9 = NamedButton(pnlTrialView1, S("Button9"), S("修改"));
-        Button10 = NamedButton(pnlTrialView1, S("Button10"), S("删除"));
-        connectButton(Button9, &TEmponEditFrm::TrialEditClick);
-        connectButton(Button10, &TEmponEditFrm::TrialDeleteClick);
-        auto *outer = new QHBoxLayout(pnlTrialView1);
-        outer->addLayout(layout, 1);
-        auto *column = new QVBoxLayout;
-        column->addWidget(Button9);
-        column->addWidget(Button10);
-        column->addStretch();
-        outer->addLayout(column);
-    }
-    m_pages.insert(S(NodeTrial), trial);
-    PageArea1->addWidget(trial);
-
-    // 离职记录
-    QWidget *off = buildPageStack("PanelOffNull1", "PanelOffView1", &PanelOffNull1, &PanelOffView1,
-        &m_offNullText, &Button5, S("离职"));
-    Button5->setObjectName(S("Button5"));
-    connectButton(Button5, &TEmponEditFrm::DismissalNewClick);
-    {
-        auto *layout = form(PanelOffView1,
+                {S("考核人"), S("Testman")}, {S("试用结果"), S("TryResult")}},
+            nullptr,
+            {{&Button9, "Button9", "修改", &T::TrialEditClick},
+                {&Button10, "Button10", "删除", &T::TrialDeleteClick}},
+            "pnlTrialNull1", &pnlTrialNull1, "没有 %1 的相关试用信息.",
+            {&Button11, "Button11", "建立", &T::TrialNewClick}, nullptr},
+        {NodeDismissal, "PanelOffView1", &PanelOffView1,
             {{S("离职日期"), S("Disdate")}, {S("离职原因"), S("Distype")},
                 {S("批准人"), S("Disman")}},
-            S("Dismarks"));
-        Button6 = NamedButton(PanelOffView1, S("Button6"), S("修改"));
-        Button8 = NamedButton(PanelOffView1, S("Button8"), S("撤消"));
-        connectButton(Button6, &TEmponEditFrm::DismissalEditClick);
-        connectButton(Button8, &TEmponEditFrm::DismissalDeleteClick);
-        auto *outer = new QHBoxLayout(PanelOffView1);
-        outer->addLayout(layout, 1);
-        auto *column = new QVBoxLayout;
-        column->addWidget(Button6);
-        column->addWidget(Button8);
-        column->addStretch();
-        outer->addLayout(column);
+            "Dismarks",
+            {{&Button6, "Button6", "修改", &T::DismissalEditClick},
+                {&Button8, "Button8", "撤消", &T::DismissalDeleteClick}},
+            "PanelOffNull1", &PanelOffNull1, "没有 %1 的相关离职信息.",
+            {&Button5, "Button5", "离职", &T::DismissalNewClick}, nullptr},
+    };
+    for (const TSidePageSpec &spec : pages) {
+        QWidget *page = buildSidePage(spec);
+        m_pages.insert(S(spec.node), page);
+        PageArea1->addWidget(page);
     }
-    m_pages.insert(S(NodeDismissal), off);
-    PageArea1->addWidget(off);
+    m_lblJoinDateView = pnlJoinView1->findChild<QLabel *>(S("lblJoinDateView1"));
+    m_lblEmployTypeView = pnlJoinView1->findChild<QLabel *>(S("lblEmployTypeView1"));
 }
 
 void TEmponEditFrm::buildTree()
@@ -1260,11 +1235,9 @@ void TEmponEditFrm::refreshPage(QWidget *page, bool force)
 void TEmponEditFrm::fillSalaryPage()
 {
     const REmployee &e = m_current.Employee;
-    m_viewBoxes.value(S("BankId"))->setText(e.BankId);
-    m_viewBoxes.value(S("Gangchi"))->setText(e.Gangchi);
-    m_viewBoxes.value(S("GangchiBZ"))->setText(numberText(e.GangchiBZ));
-    m_viewBoxes.value(S("Jineng"))->setText(e.Jineng);
-    m_viewBoxes.value(S("JinengBZ"))->setText(numberText(e.JinengBZ));
+    setViewTexts(
+        {{"BankId", e.BankId}, {"Gangchi", e.Gangchi}, {"GangchiBZ", numberText(e.GangchiBZ)},
+            {"Jineng", e.Jineng}, {"JinengBZ", numberText(e.JinengBZ)}});
     Button29->setEnabled(e.Id > 0);
     updateSalaryButton();
 }
@@ -1277,87 +1250,68 @@ void TEmponEditFrm::updateSalaryButton()
         installed ? S("工资记录明细表") : S("工资模块尚未安装, 无法查看工资记录明细表."));
 }
 
+bool TEmponEditFrm::showEmptyFace(const char *node, bool empty)
+{
+    const TSideFace &face = m_faces[S(node)];
+    if (!empty) {
+        face.stack->setCurrentIndex(1);
+        return false;
+    }
+    face.text->setText(face.format.arg(m_current.Employee.Name).trimmed());
+    face.create->setEnabled(m_current.Employee.Id > 0);
+    face.stack->setCurrentIndex(0);
+    return true;
+}
+
+void TEmponEditFrm::setViewTexts(std::initializer_list<std::pair<const char *, QString>> texts)
+{
+    for (const auto &[field, text] : texts)
+        setViewText(m_viewBoxes.value(QLatin1String(field)), text);
+}
+
 void TEmponEditFrm::fillInterviewPage()
 {
     const REmployee &e = m_current.Employee;
-    auto *stack = qobject_cast<QStackedWidget *>(m_pages.value(S(NodeInterview)));
     m_hasApplication = e.Id > 0 && TZpapplySet::LoadApplication(e.Id, m_application);
-    if (!m_hasApplication) {
-        m_applyNullText->setText(S("没有 %1 的相关面试信息.\t\t").arg(e.Name).trimmed());
-        Button14->setEnabled(e.Id > 0);
-        stack->setCurrentWidget(pnlApplyNull1);
+    if (showEmptyFace(NodeInterview, !m_hasApplication))
         return;
-    }
     const RZpapply &a = m_application;
-    m_viewBoxes.value(S("JobName"))->setText(a.JobName);
-    m_viewBoxes.value(S("Faceday"))->setText(dateText(a.Faceday));
-    m_viewBoxes.value(S("Faceman"))->setText(a.Faceman);
-    m_viewBoxes.value(S("FaceContent"))->setText(a.FaceContent);
-    m_viewBoxes.value(S("FaceResult"))->setText(a.FaceResult);
-    m_viewBoxes.value(S("Checkman"))->setText(a.Checkman);
-    m_viewBoxes.value(S("Checkday"))->setText(dateText(a.Checkday));
-    m_viewBoxes.value(S("CheckWords"))->setText(a.CheckWords);
-    stack->setCurrentWidget(pnlApplyView1);
+    setViewTexts({{"JobName", a.JobName}, {"Faceday", dateText(a.Faceday)}, {"Faceman", a.Faceman},
+        {"FaceContent", a.FaceContent}, {"FaceResult", a.FaceResult}, {"Checkman", a.Checkman},
+        {"Checkday", dateText(a.Checkday)}, {"CheckWords", a.CheckWords}});
 }
 
 void TEmponEditFrm::fillJoinPage()
 {
     const REmployee &e = m_current.Employee;
-    auto *stack = qobject_cast<QStackedWidget *>(m_pages.value(S(NodeJoin)));
-    if (e.JoinDate.isNull()) {
-        m_joinNullText->setText(S("没有 %1 的相关入职信息.").arg(e.Name));
-        Button30->setEnabled(e.Id > 0);
-        stack->setCurrentWidget(pnlJoinNull1);
+    if (showEmptyFace(NodeJoin, e.JoinDate.isNull()))
         return;
-    }
-    m_viewBoxes.value(S("JoinDate"))->setText(dateText(e.JoinDate));
-    m_viewBoxes.value(S("EmployType"))->setText(e.EmployType);
-    m_viewBoxes.value(S("ComeFrom"))->setText(e.ComeFrom);
     QString deptName = e.JoinDeptName;
     if (deptName.isEmpty() && TheDepartments)
         deptName = TheDepartments->NameOf(e.JoinDeptId);
-    m_viewBoxes.value(S("JoinDeptName"))->setText(deptName);
-    m_viewBoxes.value(S("JoinDuty"))->setText(e.JoinDuty);
+    setViewTexts({{"JoinDate", dateText(e.JoinDate)}, {"EmployType", e.EmployType},
+        {"ComeFrom", e.ComeFrom}, {"JoinDeptName", deptName}, {"JoinDuty", e.JoinDuty}});
     pnlJoinView1->findChild<QPlainTextEdit *>(S("vJoinmarks1"))->setPlainText(e.Joinmarks);
-    stack->setCurrentWidget(pnlJoinView1);
 }
 
 void TEmponEditFrm::fillTrialPage()
 {
     const REmpTrial &t = m_current.Trial;
-    auto *stack = qobject_cast<QStackedWidget *>(m_pages.value(S(NodeTrial)));
-    if (t.TryId <= 0) {
-        m_trialNullText->setText(S("没有 %1 的相关试用信息.").arg(m_current.Employee.Name));
-        Button11->setEnabled(m_current.Employee.Id > 0);
-        stack->setCurrentWidget(pnlTrialNull1);
+    if (showEmptyFace(NodeTrial, t.TryId <= 0))
         return;
-    }
-    m_viewBoxes.value(S("TryJob"))->setText(t.TryJob);
-    m_viewBoxes.value(S("TryWage"))->setText(numberText(t.TryWage));
-    m_viewBoxes.value(S("TryDate1"))->setText(dateText(t.TryDate1));
-    m_viewBoxes.value(S("TryDate2"))->setText(dateText(t.TryDate2));
-    m_viewBoxes.value(S("TryPlan"))->setText(t.TryPlan);
-    m_viewBoxes.value(S("TestDate"))->setText(dateText(t.TestDate));
-    m_viewBoxes.value(S("Testman"))->setText(t.Testman);
-    m_viewBoxes.value(S("TryResult"))->setText(t.TryResult);
-    stack->setCurrentWidget(pnlTrialView1);
+    setViewTexts({{"TryJob", t.TryJob}, {"TryWage", numberText(t.TryWage)},
+        {"TryDate1", dateText(t.TryDate1)}, {"TryDate2", dateText(t.TryDate2)},
+        {"TryPlan", t.TryPlan}, {"TestDate", dateText(t.TestDate)}, {"Testman", t.Testman},
+        {"TryResult", t.TryResult}});
 }
 
 void TEmponEditFrm::fillDismissalPage()
 {
     const REmpback &b = m_current.Back;
-    auto *stack = qobject_cast<QStackedWidget *>(m_pages.value(S(NodeDismissal)));
-    if (b.Id <= 0) {
-        m_offNullText->setText(S("没有 %1 的相关离职信息.").arg(m_current.Employee.Name));
-        Button5->setEnabled(m_current.Employee.Id > 0);
-        stack->setCurrentWidget(PanelOffNull1);
+    if (showEmptyFace(NodeDismissal, b.Id <= 0))
         return;
-    }
-    m_viewBoxes.value(S("Disdate"))->setText(dateText(b.Disdate));
-    m_viewBoxes.value(S("Distype"))->setText(b.Distype);
-    m_viewBoxes.value(S("Disman"))->setText(b.Disman);
+    setViewTexts({{"Disdate", dateText(b.Disdate)}, {"Distype", b.Distype}, {"Disman", b.Disman}});
     PanelOffView1->findChild<QPlainTextEdit *>(S("vDismarks1"))->setPlainText(b.Dismarks);
-    stack->setCurrentWidget(PanelOffView1);
 }
 
 // ---------------------------------------------------------------- actions
@@ -1835,10 +1789,8 @@ void TEmponEditFrm::JoinEditClick()
     reshow();
 }
 
-void TEmponEditFrm::InterviewNewClick()
+TApplyEditFrm *TEmponEditFrm::interviewEditor()
 {
-    if (m_current.Employee.Id <= 0)
-        return;
     TheOperator->CheckRight(37);
     auto *editor = new TApplyEditFrm(this);
     TRecordHooks<RZpapply> hooks;
@@ -1851,6 +1803,21 @@ void TEmponEditFrm::InterviewNewClick()
     };
     editor->SetHooks(hooks, this);
     editor->ViewVisible = false;
+    return editor;
+}
+
+bool TEmponEditFrm::confirmed(const QString &question)
+{
+    return prompter().message(MessageKind::Warning, messageCaption(MessageKind::Warning), question,
+               MessageButton::Ok | MessageButton::Cancel, MessageButton::Cancel)
+        == MessageButton::Ok;
+}
+
+void TEmponEditFrm::InterviewNewClick()
+{
+    if (m_current.Employee.Id <= 0)
+        return;
+    TApplyEditFrm *editor = interviewEditor();
     editor->NewFor(m_current.Employee);
     editor->show();
 }
@@ -1859,18 +1826,7 @@ void TEmponEditFrm::InterviewEditClick()
 {
     if (!m_hasApplication)
         return;
-    TheOperator->CheckRight(37);
-    auto *editor = new TApplyEditFrm(this);
-    TRecordHooks<RZpapply> hooks;
-    hooks.OnPost = [this](RZpapply &application) {
-        if (!TZpapplySet::StoreApplication(application))
-            return false;
-        if (application.EmpId == m_current.Employee.Id)
-            fillInterviewPage();
-        return true;
-    };
-    editor->SetHooks(hooks, this);
-    editor->ViewVisible = false;
+    TApplyEditFrm *editor = interviewEditor();
     editor->ShowEdit(m_application);
     editor->show();
 }
@@ -1880,12 +1836,27 @@ void TEmponEditFrm::InterviewDeleteClick()
     if (!m_hasApplication)
         return;
     TheOperator->CheckRight(38);
-    const MessageButton answer = prompter().message(MessageKind::Warning,
-        messageCaption(MessageKind::Warning), S("\r\n您确定要删除面试信息吗?\t"),
-        MessageButton::Ok | MessageButton::Cancel, MessageButton::Cancel);
-    if (answer != MessageButton::Ok)
+    if (!confirmed(S("\r\n您确定要删除面试信息吗?\t")))
         return;
     TZpapplySet::DeleteApplication(m_application);
+    reshow();
+}
+
+TProbationSave TEmponEditFrm::probationSave() const
+{
+    if (Hooks.OnSaveProbation)
+        return [hook = Hooks.OnSaveProbation](REmpTrial &t) {
+            return hook(t);
+        };
+    return [](REmpTrial &t) {
+        return TTrialSet::SaveProbation(t);
+    };
+}
+
+void TEmponEditFrm::probationStored(const REmpTrial &stored)
+{
+    m_current.Trial = stored;
+    m_current.Trial.TryId = stored.EmpId;
     reshow();
 }
 
@@ -1894,15 +1865,9 @@ void TEmponEditFrm::TrialNewClick()
     if (m_current.Employee.Id <= 0)
         return;
     TheOperator->CheckRight(50);
-    TProbationSave save = Hooks.OnSaveProbation
-        ? TProbationSave([hook = Hooks.OnSaveProbation](REmpTrial &t) { return hook(t); })
-        : TProbationSave([](REmpTrial &t) { return TTrialSet::SaveProbation(t); });
     REmpTrial stored;
-    if (!EditNewProbation(m_current.Employee, save, this, &stored))
-        return;
-    m_current.Trial = stored;
-    m_current.Trial.TryId = stored.EmpId;
-    reshow();
+    if (EditNewProbation(m_current.Employee, probationSave(), this, &stored))
+        probationStored(stored);
 }
 
 void TEmponEditFrm::TrialEditClick()
@@ -1910,15 +1875,9 @@ void TEmponEditFrm::TrialEditClick()
     if (m_current.Trial.TryId <= 0)
         return;
     TheOperator->CheckRight(50);
-    TProbationSave save = Hooks.OnSaveProbation
-        ? TProbationSave([hook = Hooks.OnSaveProbation](REmpTrial &t) { return hook(t); })
-        : TProbationSave([](REmpTrial &t) { return TTrialSet::SaveProbation(t); });
     REmpTrial stored;
-    if (!EditProbation(m_current.Trial, save, this, &stored))
-        return;
-    m_current.Trial = stored;
-    m_current.Trial.TryId = stored.EmpId;
-    reshow();
+    if (EditProbation(m_current.Trial, probationSave(), this, &stored))
+        probationStored(stored);
 }
 
 void TEmponEditFrm::TrialDeleteClick()
@@ -1926,10 +1885,7 @@ void TEmponEditFrm::TrialDeleteClick()
     if (m_current.Trial.TryId <= 0)
         return;
     TheOperator->CheckRight(49);
-    const MessageButton answer = prompter().message(MessageKind::Warning,
-        messageCaption(MessageKind::Warning), S("\r\n确定要删除试用信息吗?\t"),
-        MessageButton::Ok | MessageButton::Cancel, MessageButton::Cancel);
-    if (answer != MessageButton::Ok)
+    if (!confirmed(S("\r\n确定要删除试用信息吗?\t")))
         return;
     const bool deleted = Hooks.OnDeleteProbation ? Hooks.OnDeleteProbation(m_current.Trial)
                                                  : TTrialSet::DeleteProbation(m_current.Trial);
@@ -1939,16 +1895,24 @@ void TEmponEditFrm::TrialDeleteClick()
     reshow();
 }
 
+TDismissalSave TEmponEditFrm::dismissalSave() const
+{
+    if (Hooks.OnSaveDismissal)
+        return [hook = Hooks.OnSaveDismissal](REmpjout &d) {
+            return hook(d);
+        };
+    return [](REmpjout &d) {
+        return TEmpjoutSet::SaveDismissal(d);
+    };
+}
+
 void TEmponEditFrm::DismissalNewClick()
 {
     if (m_current.Employee.Id <= 0)
         return;
     TheOperator->CheckRight(22);
-    TDismissalSave save = Hooks.OnSaveDismissal
-        ? TDismissalSave([hook = Hooks.OnSaveDismissal](REmpjout &d) { return hook(d); })
-        : TDismissalSave([](REmpjout &d) { return TEmpjoutSet::SaveDismissal(d); });
     REmpjout stored;
-    if (!EditNewDismissal(m_current.Employee, save, this, &stored))
+    if (!EditNewDismissal(m_current.Employee, dismissalSave(), this, &stored))
         return;
     static_cast<REmpjout &>(m_current.Back) = stored;
     m_current.Employee.JoutId = stored.Id;
@@ -1960,11 +1924,8 @@ void TEmponEditFrm::DismissalEditClick()
     if (m_current.Back.Id <= 0)
         return;
     TheOperator->CheckRight(22);
-    TDismissalSave save = Hooks.OnSaveDismissal
-        ? TDismissalSave([hook = Hooks.OnSaveDismissal](REmpjout &d) { return hook(d); })
-        : TDismissalSave([](REmpjout &d) { return TEmpjoutSet::SaveDismissal(d); });
     REmpjout stored;
-    if (!EditDismissal(m_current.Back, save, this, &stored))
+    if (!EditDismissal(m_current.Back, dismissalSave(), this, &stored))
         return;
     static_cast<REmpjout &>(m_current.Back) = stored;
     reshow();
@@ -1975,10 +1936,7 @@ void TEmponEditFrm::DismissalDeleteClick()
     if (m_current.Back.Id <= 0)
         return;
     TheOperator->CheckRight(23);
-    const MessageButton answer = prompter().message(MessageKind::Warning,
-        messageCaption(MessageKind::Warning), S("\r\n您确定要撤消离职记录吗?\t"),
-        MessageButton::Ok | MessageButton::Cancel, MessageButton::Cancel);
-    if (answer != MessageButton::Ok)
+    if (!confirmed(S("\r\n您确定要撤消离职记录吗?\t")))
         return;
     const bool deleted = Hooks.OnDeleteDismissal ? Hooks.OnDeleteDismissal(m_current.Back)
                                                  : TEmpjoutSet::DeleteDismissal(m_current.Back);

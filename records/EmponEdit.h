@@ -1,17 +1,23 @@
 #pragma once
 
+#include "DisbackEdit.h"
 #include "EmployeeSet.h"
 #include "RetirementFra.h"
+#include "TrialEdit.h"
 #include "ZpapplySet.h"
 #include "a.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 class QAction;
+class TApplyEditFrm;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -244,9 +250,9 @@ private:
     void buildSidePages();
     void buildEdit();
     void buildTree();
-    QWidget *buildPageStack(const char *nullName, const char *viewName, QWidget **nullPanel,
-        QWidget **viewPanel, QLabel **nullText, QPushButton **nullButton,
-        const QString &nullCaption);
+    struct TSidePageSpec;
+    QWidget *buildSidePage(const TSidePageSpec &spec);
+    void addSalaryLink(QWidget *view, QFormLayout *form);
 
     void refreshCaptions();
     void fillView();
@@ -265,6 +271,10 @@ private:
     void reshow();
     void showPageOf(QTreeWidgetItem *item);
     void refreshPage(QWidget *page, bool force);
+    // Shows a side page's empty face, naming the employee, when empty
+    // (true), else its view.
+    bool showEmptyFace(const char *node, bool empty);
+    void setViewTexts(std::initializer_list<std::pair<const char *, QString>> texts);
     void fillSalaryPage();
     void fillInterviewPage();
     void fillJoinPage();
@@ -273,6 +283,14 @@ private:
     void fillMemoPage();
     void fillOtherPage();
     void updateSalaryButton();
+    // The page commands' parts: the interview editor with its save, the
+    // probation and dismissal saves through the hooks or the sets, and the
+    // warning every delete asks.
+    TApplyEditFrm *interviewEditor();
+    TProbationSave probationSave() const;
+    void probationStored(const REmpTrial &stored);
+    TDismissalSave dismissalSave() const;
+    static bool confirmed(const QString &question);
     void showPhoto();
     bool moveTo(int direction);
 
@@ -288,10 +306,15 @@ private:
     QMap<QString, QLineEdit *> m_viewBoxes;
     QMap<QString, QTreeWidgetItem *> m_nodes;
     QMap<QString, QWidget *> m_pages;
-    QLabel *m_applyNullText = nullptr;
-    QLabel *m_joinNullText = nullptr;
-    QLabel *m_trialNullText = nullptr;
-    QLabel *m_offNullText = nullptr;
+    // The two faces of the pages that may be empty, by node.
+    struct TSideFace
+    {
+        QStackedWidget *stack = nullptr;
+        QLabel *text = nullptr;
+        QPushButton *create = nullptr;
+        QString format;
+    };
+    QMap<QString, TSideFace> m_faces;
     QLabel *m_lblCodeView = nullptr;
     QLabel *m_lblDutyView = nullptr;
     QLabel *m_lblPartyView = nullptr;
