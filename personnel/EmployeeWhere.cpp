@@ -416,16 +416,20 @@ QHash<QString, int> CountByDepartment(TEmployeeWhere &where)
 TEmployeeQuery EmployeeStepQuery(int id, int direction)
 {
     // One statement finds the employee and reads their row: stepping costs
-    // one round trip, and the text is the same for every id.
-    const char *condition = direction == 0 ? " where e.Id=:Id"
-        : direction > 0                    ? " where e.Id>:Id"
-                                           : " where e.Id<:Id";
-    const char *order = direction == 0 ? ""
-        : direction > 0                ? " order by e.Id"
-                                       : " order by e.Id desc";
+    // one round trip, and the text is the same for every id. The next id is
+    // found apart from the row's joins, or PostgreSQL reads the joined
+    // tables from their start up to it.
+    QString condition;
+    if (direction == 0) {
+        condition = S(" where e.Id=:Id") + DeptRestriction();
+    } else {
+        condition = S(" where e.Id=(select top 1 e.Id from employee e left join empjoin j on "
+                      "e.Id=j.EmpId where e.Id")
+            + (direction > 0 ? S(">:Id") : S("<:Id")) + DeptRestriction()
+            + (direction > 0 ? S(" order by e.Id)") : S(" order by e.Id desc)"));
+    }
     TEmployeeQuery query;
-    query.sql = S("select top 1 ") + employeeColumns() + QLatin1String(employeeFrom)
-        + QLatin1String(condition) + DeptRestriction() + QLatin1String(order);
+    query.sql = S("select ") + employeeColumns() + QLatin1String(employeeFrom) + condition;
     query.params = {MakeParameter(S("Id"), id)};
     return query;
 }
