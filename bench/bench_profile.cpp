@@ -277,22 +277,23 @@ void run(TDatabase &db, KeyFloor &floor, int repeat)
 
     // Opening: a new window on one employee, as 打开 does with a listed row.
     REmployees shown;
-    const auto [open, openRaw] = measurePair(
-        repeat,
-        [&] {
-            for (int i = 0; i < 10; ++i) {
-                FindEmployee(ids[i], 0, shown);
-                auto *w = TEmponEditFrm::OpenOn(shown, {}, nullptr);
-                QApplication::processEvents();
-                delete w;
-            }
-        },
-        [&] {
-            for (int i = 0; i < 10; ++i) {
-                sum += floor.select(row, ids[i]);
-                sum += pages(ids[i]);
-            }
-        });
+    const auto opening = [&] {
+        for (int i = 0; i < 10; ++i) {
+            FindEmployee(ids[i], 0, shown);
+            auto *w = TEmponEditFrm::OpenOn(shown, {}, nullptr);
+            QApplication::processEvents();
+            delete w;
+        }
+    };
+    const int openStatements = countStatements(db, opening);
+    if (openStatements >= 0)
+        std::printf("%.1f statements a window\n", openStatements / 10.0);
+    const auto [open, openRaw] = measurePair(repeat, opening, [&] {
+        for (int i = 0; i < 10; ++i) {
+            sum += floor.select(row, ids[i]);
+            sum += pages(ids[i]);
+        }
+    });
     report("open a profile window", per(open, 10), per(openRaw, 10), 1.5);
     if (sum == 42)
         std::printf("\n");

@@ -11,10 +11,11 @@ TRetirementFra::TRetirementFra(QWidget *parent)
     : QFrame(parent)
     , lblRetireDate1(new QLabel(this))
     , lblTimeLeft1(new QLabel(this))
-    , lblRetireBase1(new QLabel(QStringLiteral("退休基准"), this))
-    , cbRetireBase1(new QComboBox(this))
+    , m_baseBox(new QWidget(this))
     , m_womenDefault(WomenRetireBase())
 {
+    lblRetireBase1 = new QLabel(QStringLiteral("退休基准"), m_baseBox);
+    cbRetireBase1 = new QComboBox(m_baseBox);
     setObjectName(QStringLiteral("RetirementFra"));
     lblRetireDate1->setObjectName(QStringLiteral("lblRetireDate1"));
     lblTimeLeft1->setObjectName(QStringLiteral("lblTimeLeft1"));
@@ -38,8 +39,11 @@ TRetirementFra::TRetirementFra(QWidget *parent)
     row->addWidget(new QLabel(QStringLiteral("距离退休"), this));
     row->addWidget(lblTimeLeft1);
     row->addSpacing(16);
-    row->addWidget(lblRetireBase1);
-    row->addWidget(cbRetireBase1);
+    auto *base = new QHBoxLayout(m_baseBox);
+    base->setContentsMargins(0, 0, 0, 0);
+    base->addWidget(lblRetireBase1);
+    base->addWidget(cbRetireBase1);
+    row->addWidget(m_baseBox);
     row->addStretch();
 
     connect(cbRetireBase1, &QComboBox::currentIndexChanged, this, [this] {
@@ -58,10 +62,23 @@ void TRetirementFra::ShowFor(const QVariant &birthday, const QString &sex)
 
 void TRetirementFra::SetBase(const QVariant &base)
 {
+    setBaseQuietly(base);
+    refresh();
+}
+
+void TRetirementFra::ShowFor(const QVariant &birthday, const QString &sex, const QVariant &base)
+{
+    m_birthday = birthday;
+    m_sex = sex;
+    setBaseQuietly(base);
+    refresh();
+}
+
+void TRetirementFra::setBaseQuietly(const QVariant &base)
+{
     const int value = base.isNull() ? 0 : base.toInt();
     const QSignalBlocker quiet(cbRetireBase1);
     cbRetireBase1->setCurrentIndex(value == 50 ? 1 : value == 55 ? 2 : 0);
-    refresh();
 }
 
 QVariant TRetirementFra::Base() const
@@ -79,8 +96,8 @@ void TRetirementFra::refresh()
 {
     // The base matters only to women; for anyone else it stays as stored.
     const bool woman = m_sex.trimmed() == QStringLiteral("女");
-    lblRetireBase1->setVisible(woman);
-    cbRetireBase1->setVisible(woman);
+    if (m_baseBox->isHidden() == woman)
+        m_baseBox->setVisible(woman);
     const QDate birthday = m_birthday.isNull() ? QDate() : m_birthday.toDateTime().date();
     m_date = RetirementDateOf(birthday, m_sex, Base(), m_womenDefault);
     if (!m_date.isValid()) {

@@ -23,6 +23,8 @@ public:
     void ShowFor(const QVariant &birthday, const QString &sex);
     // The employee's own base: 50, 55 or NULL for the company's.
     void SetBase(const QVariant &base);
+    // All three at once, as when another employee is shown.
+    void ShowFor(const QVariant &birthday, const QString &sex, const QVariant &base);
     QVariant Base() const;
 
     // The day the time left counts from; the local date unless a test sets one.
@@ -42,7 +44,12 @@ signals:
     void baseChanged();
 
 private:
+    void setBaseQuietly(const QVariant &base);
     void refresh();
+
+    // The base's label and box, shown together: showing a widget lays out
+    // the whole window at once, so it is done once, not per control.
+    QWidget *m_baseBox;
 
     QVariant m_birthday;
     QString m_sex;

@@ -968,8 +968,7 @@ void TEmponEditFrm::fillView()
     set("Bloodtype", e.Bloodtype);
     set("Milivice", e.Milivice);
     showPhoto();
-    RetirementFra1->SetBase(e.RetireBase);
-    RetirementFra1->ShowFor(e.Birthday, e.Sex);
+    RetirementFra1->ShowFor(e.Birthday, e.Sex, e.RetireBase);
     for (TProfileBox *box : m_boxes)
         box->ShowEmployee(m_current);
 }
@@ -1029,8 +1028,7 @@ void TEmponEditFrm::fillEdit(const REmployee &e)
     showText(edtDiploma1, e.Diploma);
     SetLimitedText(edtNative1, e.Native);
     edtBirthday1->SetAsDate(e.Birthday);
-    RetirementFra2->SetBase(e.RetireBase);
-    RetirementFra2->ShowFor(e.Birthday, e.Sex);
+    RetirementFra2->ShowFor(e.Birthday, e.Sex, e.RetireBase);
     showText(edtJobTitle1, e.JobTitle);
     showText(edtIsMry1, e.IsMry);
     showText(edtParty1, e.Party);
