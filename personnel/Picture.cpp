@@ -27,8 +27,30 @@ TPicture TPicture::FromData(const QByteArray &data)
 {
     TPicture picture;
     picture.m_data = data;
-    picture.m_image = QmPicture::Decode(data);
+    picture.m_decoded = data.isEmpty();
     return picture;
+}
+
+const QImage &TPicture::Image() const
+{
+    if (!m_decoded) {
+        m_image = QmPicture::Decode(m_data);
+        m_decoded = true;
+    }
+    return m_image;
+}
+
+QImage TPicture::Fitted(const QSize &bound) const
+{
+    // The decoder scales a large picture down while it reads, much cheaper
+    // than reading it whole and scaling that.
+    QImage image = m_decoded ? m_image : QmPicture::DecodeScaled(m_data, bound);
+    if (image.isNull() || !bound.isValid())
+        return image;
+    const QSize fitted = image.size().scaled(bound, Qt::KeepAspectRatio);
+    return fitted == image.size()
+        ? image
+        : image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 TPicture TPicture::FromImage(const QImage &image)

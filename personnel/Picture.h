@@ -27,8 +27,13 @@ public:
     static bool FromFile(const QString &path, TPicture *picture, QString *error);
 
     bool IsEmpty() const { return m_data.isEmpty(); }
-    bool HasImage() const { return !m_image.isNull(); }
-    const QImage &Image() const { return m_image; }
+    bool HasImage() const { return !Image().isNull(); }
+    // Decoded when first asked for: a picture that is only shown small
+    // (Fitted) is never decoded whole.
+    const QImage &Image() const;
+    // The image scaled to fit bound, keeping its proportions; null when the
+    // bytes decode to nothing.
+    QImage Fitted(const QSize &bound) const;
     const QByteArray &Data() const { return m_data; }
     // The extension the bytes call for: ".jpg", ".png", ".bmp", ".gif",
     // ".ico", or empty when they are none of these.
@@ -49,5 +54,6 @@ public:
 
 private:
     QByteArray m_data;
-    QImage m_image;
+    mutable QImage m_image;
+    mutable bool m_decoded = true;
 };

@@ -1007,15 +1007,14 @@ void TEmponEditFrm::fillOtherPage()
 
 void TEmponEditFrm::showPhoto()
 {
-    const TPicture &photo = m_current.Photo;
-    if (!photo.HasImage()) {
+    const QImage shown = m_current.Photo.Fitted(Image1->size());
+    if (shown.isNull()) {
         Image1->setPixmap(QPixmap());
         Image1->setText(m_current.Employee.Id > 0 ? S("无照片") : QString());
         return;
     }
     Image1->setText(QString());
-    Image1->setPixmap(QPixmap::fromImage(
-        photo.Image().scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    Image1->setPixmap(QPixmap::fromImage(shown));
 }
 
 void TEmponEditFrm::fillEdit(const REmployee &e)

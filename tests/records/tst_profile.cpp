@@ -126,6 +126,8 @@ private slots:
     void eventPagesLiveOnAndRefreshReloadsThem();
     void pageEditsKeepTheAttachmentsAsThePageHasThem();
     void printingRendersTheCardWithThePhoto();
+    void photoIsFittedToItsBox_data();
+    void photoIsFittedToItsBox();
     void salaryButtonWaitsForItsWindow();
     void pickerStartsANewEmployeeThatOutlivesIt();
     void labelsFollowWhenSaved();
@@ -735,6 +737,39 @@ void tst_Profile::printingRendersTheCardWithThePhoto()
     QCOMPARE(group, 14);
     QCOMPARE(names, QStringList{S("王五")});
     QVERIFY(photoPrinted);
+}
+
+void tst_Profile::photoIsFittedToItsBox_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("shown");
+    QImage wide(400, 200, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    wide.save(&buffer, "JPG");
+    QTest::newRow("large, read scaled down") << jpeg << QSize(96, 48);
+    QTest::newRow("small, enlarged") << pngBytes(Qt::blue) << QSize(96, 96);
+    QTest::newRow("not a picture") << QByteArray("not a picture") << QSize();
+}
+
+void tst_Profile::photoIsFittedToItsBox()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, shown);
+    addEmployee(1, S("王五"), QStringLiteral("W1"));
+    TheDatabase->Execute(S("insert into photo(EmpId, Ext, Photo) values (1, '.jpg', :Photo)"), {},
+        {TxDBParameter{S("Photo"), bytes}});
+    TEmponEditFrm w;
+    w.ShowEmployee(loaded(1));
+    const QPixmap pixmap = w.Image1->pixmap();
+    QCOMPARE(pixmap.size(), shown.isValid() ? shown : QSize(0, 0));
+    QCOMPARE(w.Image1->text(), shown.isValid() ? QString() : S("无照片"));
+    // The whole picture is still there for the photo dialog.
+    QCOMPARE(w.Current().Photo.HasImage(), shown.isValid());
+    if (shown.isValid())
+        QCOMPARE(w.Current().Photo.Image().width(), shown == QSize(96, 48) ? 400 : 8);
 }
 
 void tst_Profile::salaryButtonWaitsForItsWindow()
