@@ -38,6 +38,7 @@
 #include "Tips.h"
 #include "TrainList.h"
 #include "UI.h"
+
 #include "Utils.h"
 #include "VacationEditor.h"
 #include "VacationList.h"
@@ -64,6 +65,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 QColor DismissedTextColor(const QDateTime &disDate, const QDateTime &now)
 {
@@ -466,59 +468,52 @@ void Tmain1Frm::DeleteAction1Execute()
     m_set->DeleteAndSync(employee);
 }
 
+namespace {
+
+// Opens the editor of a new record of the module for the employee; the
+// record is stored by its set, then afterStore runs before the saved message.
+template <class Editor, class Set, class Record>
+void openNewRecord(
+    QWidget *owner, const REmployee &employee, std::function<void(const Record &)> afterStore = {})
+{
+    auto *editor = new Editor(owner);
+    editor->ViewVisible = false;
+    TRecordHooks<Record> hooks;
+    hooks.OnPost = [afterStore](Record &record) {
+        if (!Set::StoreRecord(record))
+            return false;
+        if (afterStore)
+            afterStore(record);
+        ShowInfo(QStringLiteral("数据已成功保存.\t"));
+        return true;
+    };
+    editor->SetHooks(hooks, owner);
+    editor->NewFor(employee);
+    editor->show();
+}
+
+} // namespace
+
 void Tmain1Frm::PostmoveAction1Execute()
 {
     if (!m_set->Active() || m_set->Query()->IsEmpty())
         return;
-    auto *editor = new TPostmoveEditFrm(this);
-    editor->ViewVisible = false;
-    TRecordHooks<RPostmove> hooks;
-    hooks.OnPost = [this](RPostmove &move) {
-        if (!TPostmoveSet::StoreRecord(move))
-            return false;
-        showPresentPost(move.EmpId);
-        ShowInfo(QStringLiteral("数据已成功保存.\t"));
-        return true;
-    };
-    editor->SetHooks(hooks, this);
-    editor->NewFor(m_set->ReadEmployee());
-    editor->show();
+    openNewRecord<TPostmoveEditFrm, TPostmoveSet, RPostmove>(this, m_set->ReadEmployee(),
+        [this](const RPostmove &move) { showPresentPost(move.EmpId); });
 }
 
 void Tmain1Frm::VocationAction1Execute()
 {
     if (!m_set->Active() || m_set->Query()->IsEmpty())
         return;
-    auto *editor = new TVacationEditFrm(this);
-    editor->ViewVisible = false;
-    TRecordHooks<RVacation> hooks;
-    hooks.OnPost = [](RVacation &vacation) {
-        if (!TVacationSet::StoreRecord(vacation))
-            return false;
-        ShowInfo(QStringLiteral("数据已成功保存.\t"));
-        return true;
-    };
-    editor->SetHooks(hooks, this);
-    editor->NewFor(m_set->ReadEmployee());
-    editor->show();
+    openNewRecord<TVacationEditFrm, TVacationSet, RVacation>(this, m_set->ReadEmployee());
 }
 
 void Tmain1Frm::TrainAction1Execute()
 {
     if (!m_set->Active() || m_set->Query()->IsEmpty())
         return;
-    auto *editor = new TTrainEditFrm(this);
-    editor->ViewVisible = false;
-    TRecordHooks<RTrain> hooks;
-    hooks.OnPost = [](RTrain &train) {
-        if (!TTrainSet::StoreRecord(train))
-            return false;
-        ShowInfo(QStringLiteral("数据已成功保存.\t"));
-        return true;
-    };
-    editor->SetHooks(hooks, this);
-    editor->NewFor(m_set->ReadEmployee());
-    editor->show();
+    openNewRecord<TTrainEditFrm, TTrainSet, RTrain>(this, m_set->ReadEmployee());
 }
 
 namespace {
