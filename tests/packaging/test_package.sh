@@ -39,7 +39,10 @@ echo "Depends: $depends"
 for dep in libqt6core6 libqt6widgets6 libsqlite3-0 libpq5 libqt6sql6-sqlite libqt6sql6-psql; do
   grep -q "\b$dep\b" <<<"$depends" || fail "Depends lacks $dep"
 done
-field Description | grep -q '澄岚人事档案管理系统' || fail "no Chinese description"
+# Read whole first: grep -q stops at its match, and under pipefail the
+# writer's broken pipe would fail the test at random.
+description=$(field Description)
+grep -q '澄岚人事档案管理系统' <<<"$description" || fail "no Chinese description"
 
 echo "== lintian"
 lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
