@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFont>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -74,6 +75,14 @@ int countStatements(TDatabase &db, const std::function<void()> &work)
     work();
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
     return count;
+}
+
+// A step has shown the employee when the layouts it asked for are done: a
+// text that changed a label's size, a part shown or hidden. Only painting is
+// left to the event loop.
+void laidOut()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 // Per step (or per window) of a run of count.
@@ -216,6 +225,7 @@ void run(TDatabase &db, KeyFloor &floor, int repeat)
         window.ShowEmployee(first);
         for (int i = 0; i + 1 < ids.size(); ++i) {
             window.NextAction1Execute();
+            laidOut();
             images += static_cast<int>(window.Current().Images.size());
         }
     };
@@ -253,8 +263,10 @@ void run(TDatabase &db, KeyFloor &floor, int repeat)
     window.Hooks = GuardedAllEmployeeHooks(&listed, &owner);
     const auto steppingListed = [&] {
         window.ShowEmployee(first);
-        for (int i = 0; i + 1 < ids.size(); ++i)
+        for (int i = 0; i + 1 < ids.size(); ++i) {
             window.NextAction1Execute();
+            laidOut();
+        }
     };
     steppingListed();
     if (window.Current().Employee.Id != ids.last())
@@ -321,6 +333,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's own font (see app/main.cpp): other fonts lack the
+    // Chinese glyphs and every text would go through font fallback.
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
     BenchOptions options;
     options.repeat = 5;
     if (!options.parse(app.arguments().mid(1),
