@@ -4,6 +4,7 @@
 #include "Retirement.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -50,7 +51,46 @@ TRetirementFra::TRetirementFra(QWidget *parent)
         refresh();
         emit baseChanged();
     });
+    m_sized = true;
+    fixSizes();
     refresh();
+}
+
+void TRetirementFra::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (m_sized && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        fixSizes();
+}
+
+void TRetirementFra::fixSizes()
+{
+    // Each part keeps one size whatever it shows: the window that steps
+    // through employees is then never laid out again for this line.
+    const auto fitAll = [](QLabel *label, const QStringList &texts) {
+        const QString shown = label->text();
+        QSize size(0, 0);
+        for (const QString &text : texts) {
+            label->setText(text);
+            size = size.expandedTo(label->sizeHint());
+        }
+        label->setText(shown);
+        label->setFixedSize(size);
+    };
+    fitAll(lblRetireDate1,
+        {QStringLiteral("(请先填写性别)"), QStringLiteral("(请先填写出生日期)"),
+            QStringLiteral("0000-00-00")});
+    fitAll(lblTimeLeft1,
+        {QStringLiteral("已退休"), QStringLiteral("不足1个月"), QStringLiteral("00个月"),
+            QStringLiteral("00年00个月"), QStringLiteral("000年00个月")});
+    // The base choice is hidden inside a box that keeps its place, so that
+    // showing it for a woman changes no size outside the box.
+    const bool hidden = cbRetireBase1->isHidden();
+    lblRetireBase1->show();
+    cbRetireBase1->show();
+    m_baseBox->setFixedSize(m_baseBox->layout()->sizeHint());
+    lblRetireBase1->setHidden(hidden);
+    cbRetireBase1->setHidden(hidden);
 }
 
 void TRetirementFra::ShowFor(const QVariant &birthday, const QString &sex)
@@ -96,8 +136,10 @@ void TRetirementFra::refresh()
 {
     // The base matters only to women; for anyone else it stays as stored.
     const bool woman = m_sex.trimmed() == QStringLiteral("女");
-    if (m_baseBox->isHidden() == woman)
-        m_baseBox->setVisible(woman);
+    if (cbRetireBase1->isHidden() == woman) {
+        lblRetireBase1->setVisible(woman);
+        cbRetireBase1->setVisible(woman);
+    }
     const QDate birthday = m_birthday.isNull() ? QDate() : m_birthday.toDateTime().date();
     m_date = RetirementDateOf(birthday, m_sex, Base(), m_womenDefault);
     if (!m_date.isValid()) {

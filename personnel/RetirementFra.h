@@ -43,13 +43,19 @@ signals:
     // The user chose another base.
     void baseChanged();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void fixSizes();
     void setBaseQuietly(const QVariant &base);
     void refresh();
 
-    // The base's label and box, shown together: showing a widget lays out
-    // the whole window at once, so it is done once, not per control.
+    // Holds the base's label and box at a fixed size: showing a widget lays
+    // out every layout above it at once, up to the window, unless a part of
+    // fixed size stops the change.
     QWidget *m_baseBox;
+    bool m_sized = false;
 
     QVariant m_birthday;
     QString m_sex;
