@@ -485,7 +485,18 @@ bool TDataSet::Locate(const QString &fieldName, const QVariant &value)
     const TField *field = FieldByName(fieldName);
     const int f = field->Index();
     const bool text = value.typeId() == QMetaType::QString;
+    // A number sought in an integer column (an id, mostly) is compared with
+    // the stored integers as they are: a list of 100,000 rows is searched
+    // without making a value of every row.
+    const Column *column = static_cast<size_t>(f) < m_columns.size()
+        ? m_columns[static_cast<size_t>(f)].get()
+        : nullptr;
+    const bool integers = column && column->kind == FieldKind::Integer && !text && value.isValid();
+    const qint64 wanted = integers ? value.toLongLong() : 0;
     auto matches = [&](int physical) {
+        if (integers)
+            return !column->isNull(physical)
+                && column->ints[static_cast<size_t>(physical)] == wanted;
         const QVariant v = storedValue(physical, f);
         if (text)
             return v.toString().compare(value.toString(), Qt::CaseInsensitive) == 0;

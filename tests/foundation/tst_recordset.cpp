@@ -96,6 +96,7 @@ private slots:
     void clientSetFieldSizes();
     void fieldsByName();
     void sortIsStableAndMultiKey();
+    void locateInAnIntegerColumn();
     void modelFollowsTheSet();
 
 private:
@@ -358,6 +359,43 @@ void tst_RecordSet::fieldsByName()
     QVERIFY(!declared.FindField(QStringLiteral("Name")));
     declared.AddField(FieldKind::WideString, QStringLiteral("Other"));
     QCOMPARE(declared.FieldByName(QStringLiteral("other"))->Index(), 0);
+}
+
+void tst_RecordSet::locateInAnIntegerColumn()
+{
+    TQmClientDataSet client;
+    TDataSet &set = *client.DataSet();
+    client.AddField(FieldKind::Integer, QStringLiteral("Id"));
+    client.AddField(FieldKind::WideString, QStringLiteral("Name"));
+    client.CreateDataSet();
+    const QList<QPair<QVariant, QString>> rows
+        = {{5, QStringLiteral("a")}, {QVariant(), QStringLiteral("null")},
+            {0, QStringLiteral("zero")}, {7, QStringLiteral("b")}, {7, QStringLiteral("second 7")}};
+    for (const auto &[id, name] : rows) {
+        set.Append();
+        set.FieldByName("Id")->SetValue(id);
+        set.FieldByName("Name")->SetValue(name);
+        set.Post();
+    }
+    // An edited value is found at its new value, not its loaded one.
+    set.SetCurrentRow(0);
+    set.Edit();
+    set.FieldByName("Id")->SetValue(6);
+    set.Post();
+
+    const struct
+    {
+        QVariant sought;
+        const char *found; // null: not found
+    } cases[] = {{7, "b"}, {qlonglong(7), "b"}, {QStringLiteral("7"), "b"}, {6, "a"}, {5, nullptr},
+        {0, "zero"}, {QVariant(), "null"}, {99, nullptr}, {7.0, "b"}};
+    for (const auto &c : cases) {
+        set.SetCurrentRow(2);
+        const bool located = set.Locate(QStringLiteral("Id"), c.sought);
+        QVERIFY2(located == (c.found != nullptr), qPrintable(c.sought.toString()));
+        if (c.found)
+            QCOMPARE(set.FieldByName("Name")->AsString(), QString::fromUtf8(c.found));
+    }
 }
 
 void tst_RecordSet::sortIsStableAndMultiKey()
