@@ -10,6 +10,7 @@
 #include "qmProj.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <memory>
 
 namespace {
@@ -436,10 +437,33 @@ TEmployeeQuery EmployeeStepQuery(int id, int direction)
 
 bool FindEmployee(int id, int direction, REmployees &result)
 {
+    // Stepping reads one employee a step: the set, with its 110 fields and
+    // their index by name, is made once and read again, not made anew for
+    // every step. A call made while it is in use gets a set of its own.
+    static std::unique_ptr<TEmployeeSet> kept;
+    static bool inUse = false;
+    std::unique_ptr<TEmployeeSet> own;
+    TEmployeeSet *set = nullptr;
+    if (inUse) {
+        own = std::make_unique<TEmployeeSet>();
+        set = own.get();
+    } else {
+        if (!kept)
+            kept = std::make_unique<TEmployeeSet>();
+        set = kept.get();
+    }
+    const bool borrowed = !own;
+    if (borrowed)
+        inUse = true;
+    const auto release = qScopeGuard([&] {
+        if (borrowed) {
+            set->Close();
+            inUse = false;
+        }
+    });
     const TEmployeeQuery query = EmployeeStepQuery(id, direction);
-    TEmployeeSet set;
-    if (set.Open(query.sql, query.params) == 0)
+    if (set->Open(query.sql, query.params) == 0)
         return false;
-    result = set.ReadEmployees();
+    result = set->ReadEmployees();
     return true;
 }
