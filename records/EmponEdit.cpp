@@ -58,6 +58,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -422,6 +423,7 @@ void TEmponEditFrm::buildView()
         {"Hukou", "户口地址", nullptr},
         {"Address", "居住地址", nullptr},
     };
+    static_assert(std::size(cells) == HeaderBoxes);
     int at = 0;
     for (const Cell &cell : cells) {
         auto *label = new QLabel(cell.caption ? S(cell.caption) : QString(), header);
@@ -429,6 +431,7 @@ void TEmponEditFrm::buildView()
             *cell.label = label;
         QLineEdit *box = readOnlyBox(header, S("v") + QLatin1String(cell.field) + S("1"));
         m_viewBoxes.insert(QLatin1String(cell.field), box);
+        m_headerBoxes[at] = box;
         const int row = at / 4;
         const int column = (at % 4) * 2;
         grid->addWidget(label, row, column);
@@ -512,10 +515,12 @@ void TEmponEditFrm::buildBasicPage()
             {"YiBaoId", "医保帐号"}, {"School", "毕业学校"}, {"GraduateDate", "毕业日期"},
             {"Specialty", "所学专业"}, {"Religion", "宗教信仰"}, {"IdCode", "身份证号"},
             {"Stature", "身高"}, {"Bloodtype", "血型"}, {"Milivice", "兵役状况"}};
+        static_assert(std::size(cells) == OtherItemBoxes);
         int at = 0;
         for (const auto &cell : cells) {
             QLineEdit *box = readOnlyBox(Panel2, S("v") + QLatin1String(cell.field) + S("1"));
             m_viewBoxes.insert(QLatin1String(cell.field), box);
+            m_otherItemBoxes[at] = box;
             grid->addWidget(new QLabel(S(cell.caption), Panel2), at / 2, (at % 2) * 2);
             grid->addWidget(box, at / 2, (at % 2) * 2 + 1);
             ++at;
@@ -929,48 +934,35 @@ QLineEdit *TEmponEditFrm::ViewBox(const QString &field) const
 void TEmponEditFrm::fillView()
 {
     const REmployee &e = m_current.Employee;
-    auto set = [this](const char *field, const QString &text) {
-        if (QLineEdit *box = m_viewBoxes.value(QLatin1String(field)))
-            setViewText(box, text);
-    };
-    set("Name", e.Name);
-    set("Code", e.Code);
     QString dept = e.DutyDeptName;
     if (TheDepartments && !e.DutyDeptId.isEmpty()) {
         const QString path = TheDepartments->PathOf(e.DutyDeptId);
         if (!path.isEmpty())
             dept = path;
     }
-    set("DutyDeptName", dept);
-    set("DutyName", e.DutyName);
-    set("Sex", e.Sex);
-    set("Folk", e.Folk);
-    set("Diploma", e.Diploma);
-    set("Native", e.Native);
-    set("Birthday", dateText(e.Birthday));
-    set("JobTitle", e.JobTitle);
-    set("IsMry", e.IsMry);
-    set("Party", e.Party);
-    set("NickName", e.NickName);
-    set("BirthPlace", e.BirthPlace);
-    set("Hukou", e.Hukou);
-    set("Address", e.Address);
-    set("Tel", e.Tel);
-    set("Degree", e.Degree);
-    set("YangBaoId", e.YangBaoId);
-    set("YiBaoId", e.YiBaoId);
-    set("School", e.School);
-    set("GraduateDate", dateText(e.GraduateDate));
-    set("Specialty", e.Specialty);
-    set("Religion", e.Religion);
-    set("IdCode", e.IdCode);
-    set("Stature", e.Stature > 0 ? QString::number(e.Stature) : QString());
-    set("Bloodtype", e.Bloodtype);
-    set("Milivice", e.Milivice);
+    // In the order of the header's cells (buildView).
+    const QString texts[] = {e.Name, e.Code, dept, e.DutyName, e.Sex, e.Folk, e.Diploma, e.Native,
+        dateText(e.Birthday), e.JobTitle, e.IsMry, e.Party, e.NickName, e.BirthPlace, e.Hukou,
+        e.Address};
+    static_assert(std::size(texts) == HeaderBoxes);
+    for (int i = 0; i < HeaderBoxes; ++i)
+        setViewText(m_headerBoxes[i], texts[i]);
     showPhoto();
     RetirementFra1->ShowFor(e.Birthday, e.Sex, e.RetireBase);
     for (TProfileBox *box : m_boxes)
         box->ShowEmployee(m_current);
+}
+
+void TEmponEditFrm::fillOtherItemsPage()
+{
+    const REmployee &e = m_current.Employee;
+    // In the order of the page's cells (buildBasicPage).
+    const QString texts[] = {e.Tel, e.Degree, e.YangBaoId, e.YiBaoId, e.School,
+        dateText(e.GraduateDate), e.Specialty, e.Religion, e.IdCode,
+        e.Stature > 0 ? QString::number(e.Stature) : QString(), e.Bloodtype, e.Milivice};
+    static_assert(std::size(texts) == OtherItemBoxes);
+    for (int i = 0; i < OtherItemBoxes; ++i)
+        setViewText(m_otherItemBoxes[i], texts[i]);
 }
 
 void TEmponEditFrm::fillMemoPage()
@@ -1213,7 +1205,9 @@ void TEmponEditFrm::refreshPage(QWidget *page, bool force)
         return;
     }
     // The pages of hidden tabs are filled when they are shown.
-    if (page == pnlMemo1)
+    if (page == Panel2)
+        fillOtherItemsPage();
+    else if (page == pnlMemo1)
         fillMemoPage();
     else if (page == Panel4)
         fillOtherPage();

@@ -255,7 +255,9 @@ private:
     void addSalaryLink(QWidget *view, QFormLayout *form);
 
     void refreshCaptions();
+    // The header, in front whatever the page.
     void fillView();
+    void fillOtherItemsPage();
     void fillEdit(const REmployee &employee);
     QVariantList entries() const;
     REmployee recordFromEdit() const;
@@ -304,6 +306,12 @@ private:
     QString m_filledDuty;
     bool m_closing = false;
     QMap<QString, QLineEdit *> m_viewBoxes;
+    // The header's boxes and those of the tab "其他项目", in the order of
+    // their cells.
+    static constexpr int HeaderBoxes = 16;
+    static constexpr int OtherItemBoxes = 12;
+    QLineEdit *m_headerBoxes[HeaderBoxes] = {};
+    QLineEdit *m_otherItemBoxes[OtherItemBoxes] = {};
     QMap<QString, QTreeWidgetItem *> m_nodes;
     QMap<QString, QWidget *> m_pages;
     // The two faces of the pages that may be empty, by node.

@@ -29,9 +29,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QtTest>
 
 using namespace RecordFixture;
@@ -109,6 +111,7 @@ private slots:
     void deletingTheOnlyEmployeeClosesTheWindow();
     void deletingAnEmployeeTheListNoLongerHolds();
     void steppingStopsAtBothEnds();
+    void placesOutOfSightShowTheEmployeeSteppedTo();
     void emptyPagesNameTheEmployee_data();
     void emptyPagesNameTheEmployee();
     void cancelClosesANewEmployeeAndKeepsAStoredOne();
@@ -327,6 +330,56 @@ void tst_Profile::steppingStopsAtBothEnds()
         QCOMPARE(w.ViewBox(QStringLiteral("Name"))->text(), S("张'%_"));
         w.PrevAction1Execute();
         QCOMPARE(w.Current().Employee.Id, 3);
+    }
+}
+
+void tst_Profile::placesOutOfSightShowTheEmployeeSteppedTo()
+{
+    addStaff();
+    TheDatabase->Execute(QStringLiteral("update employee set Tel='tel' || Id, "
+                                        "Biography='bio' || Id, S1='s' || Id"));
+    TheDatabase->Execute(QStringLiteral("update empjoin set ComeFrom='from' || EmpId"));
+    TEmponEditFrm w;
+    w.ShowEmployee(loaded(1));
+    w.show();
+    const struct
+    {
+        const char *node;
+        QWidget *tab; // on the node's page, or none
+        std::function<QString()> text;
+        const char *prefix;
+    } places[] = {
+        {"基本信息", w.Panel2, [&w] { return w.ViewBox(QStringLiteral("Tel"))->text(); }, "tel"},
+        {"基本信息", w.pnlMemo1,
+            [&w] {
+                return w.pnlMemo1->findChild<QPlainTextEdit *>(QStringLiteral("vBiography1"))
+                    ->toPlainText();
+            },
+            "bio"},
+        {"基本信息", w.Panel4, [&w] { return w.ViewBox(QStringLiteral("S1"))->text(); }, "s"},
+        {"入职信息", nullptr, [&w] { return w.ViewBox(QStringLiteral("ComeFrom"))->text(); },
+            "from"},
+    };
+    const auto bringForward = [&w](const auto &place) {
+        w.ShowPage(S(place.node));
+        if (place.tab)
+            w.TabControl2->setCurrentWidget(place.tab);
+    };
+    // Each place is left behind while the window steps, then shown again.
+    int step = 1;
+    for (const auto &place : places) {
+        bringForward(place);
+        QCOMPARE(place.text(), QLatin1String(place.prefix) + QString::number(w.Current().Id));
+        bringForward(places[(&place - places + 1) % std::size(places)]);
+        for (int i = 0; i < 2; ++i) {
+            if (w.Current().Id == 4)
+                step = -1;
+            else if (w.Current().Id == 1)
+                step = 1;
+            step > 0 ? w.NextAction1Execute() : w.PrevAction1Execute();
+        }
+        bringForward(place);
+        QCOMPARE(place.text(), QLatin1String(place.prefix) + QString::number(w.Current().Id));
     }
 }
 
