@@ -34,10 +34,25 @@ public:
 
     // The current row into the record (ReadRecord); members whose field the
     // set does not have (a picture a list leaves out) keep their values.
-    void read(const TDataSet &set, R &record) const
+    void read(const TDataSet &set, R &record) const { read(fieldsIn(set), record); }
+
+    // The set's field of each member in order, null where it has none: a
+    // set that reads many rows looks the names up once and reads through
+    // these (they stay valid while its fields are not cleared).
+    std::vector<const TField *> fieldsIn(const TDataSet &set) const
     {
-        for (const Item &item : m_items) {
-            const TField *f = set.FindField(item.name);
+        std::vector<const TField *> fields;
+        fields.reserve(m_items.size());
+        for (const Item &item : m_items)
+            fields.push_back(set.FindField(item.name));
+        return fields;
+    }
+
+    void read(const std::vector<const TField *> &fields, R &record) const
+    {
+        for (size_t i = 0; i < m_items.size() && i < fields.size(); ++i) {
+            const Item &item = m_items[i];
+            const TField *f = fields[i];
             if (!f)
                 continue;
             std::visit(

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <iterator>
 
 namespace {
 
@@ -105,6 +106,30 @@ struct NumberMember
 const NumberMember numberMembers[]
     = {{"F1", &REmployee::F1}, {"F2", &REmployee::F2}, {"F3", &REmployee::F3},
         {"GangchiBZ", &REmployee::GangchiBZ}, {"JinengBZ", &REmployee::JinengBZ}};
+
+// The fields a row is read through besides the layout's, in the order of
+// TEmployeeSet::m_rowFields; the number members follow them.
+enum RowField {
+    JoutIdField,
+    RetireBaseField,
+    DisDateField,
+    DisTypeField,
+    DismarksField,
+    DismanField,
+    TryIdField,
+    TryJobField,
+    TryDate1Field,
+    TryDate2Field,
+    TryWageField,
+    TryPlanField,
+    TestDateField,
+    TestmanField,
+    TryResultField,
+    RowFieldCount
+};
+const char *const rowFieldNames[RowFieldCount]
+    = {"JoutId", "RetireBase", "DisDate", "DisType", "Dismarks", "Disman", "TryId", "TryJob",
+        "TryDate1", "TryDate2", "TryWage", "TryPlan", "TestDate", "Testman", "TryResult"};
 
 QVariant numberOf(const TField *field)
 {
@@ -292,17 +317,22 @@ TEmployeeSet::TEmployeeSet()
     add(W, "JoinDuty", 50, QString(), false);
     add(FieldKind::Memo, "Joinmarks", -1, QString(), false);
     add(W, "Jointype", 20, QString(), false);
+
+    m_layoutFields = employeeLayout().fieldsIn(*Query());
+    for (const char *name : rowFieldNames)
+        m_rowFields.push_back(FieldByName(QLatin1String(name)));
+    for (const NumberMember &n : numberMembers)
+        m_rowFields.push_back(FieldByName(QLatin1String(n.name)));
 }
 
 REmployee TEmployeeSet::ReadEmployee() const
 {
     REmployee e;
-    const TDataSet &q = *Query();
-    employeeLayout().read(q, e);
-    e.JoutId = q.FieldByName(S("JoutId"))->AsInteger();
-    e.RetireBase = retireBaseValue(q.FieldByName(S("RetireBase"))->Value());
-    for (const NumberMember &n : numberMembers)
-        e.*n.member = numberOf(q.FieldByName(QLatin1String(n.name)));
+    employeeLayout().read(m_layoutFields, e);
+    e.JoutId = m_rowFields[JoutIdField]->AsInteger();
+    e.RetireBase = retireBaseValue(m_rowFields[RetireBaseField]->Value());
+    for (size_t i = 0; i < std::size(numberMembers); ++i)
+        e.*numberMembers[i].member = numberOf(m_rowFields[RowFieldCount + i]);
     e.EmpId = e.Id;
     return e;
 }
@@ -313,12 +343,11 @@ REmployees TEmployeeSet::ReadEmployees() const
     all.Employee = ReadEmployee();
     const REmployee &e = all.Employee;
     all.Id = e.Id;
-    const TDataSet &q = *Query();
-    auto text = [&q](const char *name) {
-        return q.FieldByName(QLatin1String(name))->AsString();
+    auto text = [this](RowField field) {
+        return m_rowFields[field]->AsString();
     };
-    auto date = [&q](const char *name) {
-        return dateOf(q.FieldByName(QLatin1String(name)));
+    auto date = [this](RowField field) {
+        return dateOf(m_rowFields[field]);
     };
 
     REmpback &back = all.Back;
@@ -326,24 +355,24 @@ REmployees TEmployeeSet::ReadEmployees() const
     back.EmpId = e.Id;
     back.EmpCode = e.Code;
     back.EmpName = e.Name;
-    back.Disdate = date("DisDate");
-    back.Distype = text("DisType");
-    back.Dismarks = text("Dismarks");
-    back.Disman = text("Disman");
+    back.Disdate = date(DisDateField);
+    back.Distype = text(DisTypeField);
+    back.Dismarks = text(DismarksField);
+    back.Disman = text(DismanField);
 
     REmpTrial &trial = all.Trial;
     trial.EmpId = e.Id;
-    trial.TryId = q.FieldByName(S("TryId"))->AsInteger();
+    trial.TryId = m_rowFields[TryIdField]->AsInteger();
     trial.EmpCode = e.Code;
     trial.EmpName = e.Name;
-    trial.TryJob = text("TryJob");
-    trial.TryDate1 = date("TryDate1");
-    trial.TryDate2 = date("TryDate2");
-    trial.TryWage = numberOf(q.FieldByName(S("TryWage")));
-    trial.TryPlan = text("TryPlan");
-    trial.TestDate = date("TestDate");
-    trial.Testman = text("Testman");
-    trial.TryResult = text("TryResult");
+    trial.TryJob = text(TryJobField);
+    trial.TryDate1 = date(TryDate1Field);
+    trial.TryDate2 = date(TryDate2Field);
+    trial.TryWage = numberOf(m_rowFields[TryWageField]);
+    trial.TryPlan = text(TryPlanField);
+    trial.TestDate = date(TestDateField);
+    trial.Testman = text(TestmanField);
+    trial.TryResult = text(TryResultField);
 
     all.Images = TEmpimgSet::ReadImages(e.Id);
     all.Photo = LoadPhoto(e.Id);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 // One employee as it travels between the list, the profile window and the
 // saves: the employee row and the values of its empjoin row. Dates and the
@@ -251,6 +252,11 @@ protected:
 private:
     bool readAt(int id, int step, REmployees &result);
     void mirrorFields(int id, const std::function<void(TDataSet &)> &fill);
+
+    // The fields a row is read through, looked up by name once: the set
+    // declares its fields in the constructor and never changes them.
+    std::vector<const TField *> m_layoutFields;
+    std::vector<const TField *> m_rowFields;
 };
 
 // The operations the profile window calls instead of its own set-free ones
