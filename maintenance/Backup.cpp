@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -29,6 +30,9 @@
 #include <memory>
 #include <sqlite3.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 namespace Backup {
 
@@ -609,12 +613,29 @@ public:
         m_process.setProcessEnvironment(env);
         if (m_toFile)
             m_process.setStandardOutputFile(outputFile);
+#ifdef __linux__
+        // The tool dies with the program: an orphaned pg_restore would commit
+        // a restore the program no longer watches (over whatever was written
+        // since), an orphaned pg_dump keep a snapshot and its locks.
+        const pid_t parent = ::getpid();
+        m_process.setChildProcessModifier([parent] {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(127);
+        });
+#endif
     }
-    ~ToolProcess() { kill(); }
+    ~ToolProcess()
+    {
+        kill();
+    }
     ToolProcess(const ToolProcess &) = delete;
     ToolProcess &operator=(const ToolProcess &) = delete;
 
-    QProcess &process() { return m_process; }
+    QProcess &process()
+    {
+        return m_process;
+    }
     void start()
     {
         m_process.start(PostgresTool(m_tool), m_args);

@@ -1,8 +1,10 @@
-// A program the kill tests start and kill: it backs a SQLite database up, or
+// A program the kill tests start and kill: it backs a database up, or
 // restores it from a file, reporting every progress step on standard output.
 //
 //   qmbackupkill backup DB TARGET [PAUSE]
 //   qmbackupkill restore DB SOURCE SAFETYDIR [PAUSE]
+//
+// DB is a SQLite file or a whole connection string ("Provider=...").
 //
 // With PAUSE n it stops for good at its nth progress report (after printing
 // "paused"), so the test can kill it at exactly that moment; without it, each
@@ -57,12 +59,18 @@ int main(int argc, char *argv[])
             "usage: qmbackupkill backup DB TARGET [PAUSE] | restore DB SOURCE SAFETYDIR [PAUSE]\n");
         return 2;
     }
-    ConnectionString cs;
-    cs.add(QStringLiteral("Provider"), TDatabase::SqliteProvider);
-    cs.add(QStringLiteral("Data Source"), args[1]);
+    QString connection = args[1];
+    if (!connection.startsWith(QLatin1String("Provider="), Qt::CaseInsensitive)) {
+        ConnectionString cs;
+        cs.add(QStringLiteral("Provider"), TDatabase::SqliteProvider);
+        cs.add(QStringLiteral("Data Source"), args[1]);
+        connection = cs.toString();
+    }
     TDatabase db;
-    if (!db.Connect(cs.toString()))
+    if (!db.Connect(connection)) {
+        std::fprintf(stderr, "%s\n", qPrintable(db.LastConnectError()));
         return 1;
+    }
     Reporter reporter(args.value(restore ? 4 : 3).toInt());
     try {
         if (restore)

@@ -1,6 +1,9 @@
 // The program killed (SIGKILL) in the middle of a backup or a restore: the
 // database must open, pass its integrity check and hold either the old or
 // the new contents; no file under a backup's final name may be half-written.
+// On both engines.
+#include "Backup.h"
+#include "Error.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
@@ -8,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -63,17 +67,20 @@ State inspect(const QString &path)
     return state;
 }
 
-// A database of ours with a marker in every name and enough pictures for a
-// copy of many steps.
-bool makeDatabase(const QString &path, const QString &marker, char fill)
+// 700 KiB that compress no better than a real picture, so the tools take a
+// while over them.
+QByteArray picture(int seed)
 {
-    QString why;
-    bool skip = false;
-    std::unique_ptr<EngineFixture> fixture
-        = EngineFixture::create(QStringLiteral("sqlite"), &why, &skip);
-    if (!fixture)
-        return false;
-    TDatabase &db = fixture->db();
+    QRandomGenerator random(seed);
+    QByteArray bytes(700 * 1024, Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return bytes;
+}
+
+// Employees with a marker in every name, and enough pictures for a copy of
+// many steps.
+void fill(TDatabase &db, const QString &marker, char fill)
+{
     db.BeginTrans();
     for (int id = 1; id <= 12; ++id) {
         db.Execute(QStringLiteral("insert into employee (Id, Name) values (:Id, :Name)"),
@@ -83,12 +90,87 @@ bool makeDatabase(const QString &path, const QString &marker, char fill)
         db.Execute(
             QStringLiteral("insert into photo (EmpId, Ext, Photo) values (:Id, '.jpg', :Photo)"),
             {MakeParameter(QStringLiteral("Id"), id)},
-            {TxDBParameter{QStringLiteral("Photo"), QByteArray(700 * 1024, char(fill + id))}});
+            {TxDBParameter{QStringLiteral("Photo"), picture(fill + id)}});
     }
     db.CommitTrans();
-    db.SetConnected(false);
+}
+
+// A SQLite database of ours filled so.
+bool makeDatabase(const QString &path, const QString &marker, char fillChar)
+{
+    QString why;
+    bool skip = false;
+    std::unique_ptr<EngineFixture> fixture
+        = EngineFixture::create(QStringLiteral("sqlite"), &why, &skip);
+    if (!fixture)
+        return false;
+    fill(fixture->db(), marker, fillChar);
+    fixture->db().SetConnected(false);
     QFile::remove(path);
     return QFile::copy(fixture->filePath(), path);
+}
+
+// The contents of a PostgreSQL database as one digest (computed by the
+// server); empty when it cannot be opened or read.
+QByteArray pgDigest(const QString &connection)
+{
+    TDatabase db;
+    if (!db.Connect(connection))
+        return QByteArray();
+    try {
+        TDataSet set;
+        db.Fill(set,
+            QStringLiteral("select (select md5(string_agg(Id || ':' || Name, ',' order by Id)) "
+                           "from employee), (select md5(string_agg(md5(Photo), ',' order by "
+                           "EmpId)) from photo)"));
+        return (set.Fields(0)->AsString() + set.Fields(1)->AsString()).toLatin1();
+    } catch (const QmError &) {
+        return QByteArray();
+    }
+}
+
+// Whether the killed program's tools went with it: at once (long before
+// they could end their work), no
+// process left whose command line names a file under folder.
+bool toolsGone(const QString &folder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        bool found = false;
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (pid.toInt() > 0 && cmdline.open(QIODevice::ReadOnly)
+                && cmdline.readAll().contains(QFile::encodeName(folder)))
+                found = true;
+        }
+        if (!found)
+            return true;
+        if (timer.elapsed() > 200)
+            return false;
+        QThread::msleep(20);
+    }
+}
+
+QByteArray fileDigest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+// A backup file read back whole by the program's own check.
+bool wholeBackup(TDatabase &db, const QString &path)
+{
+    try {
+        Backup::CheckBackupFile(db, path);
+        return true;
+    } catch (const QmError &) {
+        return false;
+    }
 }
 
 QString helper()
@@ -96,12 +178,16 @@ QString helper()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qmbackupkill"));
 }
 
-// Runs the helper to its end and returns its progress lines.
-QStringList runToEnd(const QStringList &args)
+// Runs the helper to its end and returns its progress lines (and how long it took).
+QStringList runToEnd(const QStringList &args, qint64 *elapsedMs = nullptr)
 {
+    QElapsedTimer timer;
+    timer.start();
     QProcess process;
     process.start(helper(), args);
     process.waitForFinished(120000);
+    if (elapsedMs)
+        *elapsedMs = timer.elapsed();
     return QString::fromUtf8(process.readAllStandardOutput())
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
@@ -159,16 +245,52 @@ private slots:
 
     void killDuringBackup();
     void killDuringRestore();
+    void killDuringPgBackup();
+    void killDuringPgRestore();
 
 private:
     QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
+    // False with *skip set when no PostgreSQL server is there to test with.
+    bool preparePg(bool *skip);
 
     QTemporaryDir m_dir;
     QString m_old;
     QString m_new;
     State m_oldState;
     State m_newState;
+    // PostgreSQL: the live database (old contents), an archive of it and one
+    // of other (new) contents.
+    std::unique_ptr<EngineFixture> m_pg;
+    QString m_pgOldFile;
+    QString m_pgNewFile;
+    QByteArray m_pgOld;
+    QByteArray m_pgNew;
 };
+
+bool tst_BackupKill::preparePg(bool *skip)
+{
+    *skip = false;
+    if (m_pg)
+        return true;
+    QString why;
+    std::unique_ptr<EngineFixture> other
+        = EngineFixture::create(QStringLiteral("pgsql"), &why, skip);
+    m_pg = other ? EngineFixture::create(QStringLiteral("pgsql"), &why, skip) : nullptr;
+    if (!m_pg) {
+        qWarning("%s", qPrintable(why));
+        return false;
+    }
+    fill(m_pg->db(), QStringLiteral("old"), 'a');
+    fill(other->db(), QStringLiteral("new"), 'n');
+    m_pgOldFile = path(QStringLiteral("pg-old.bak"));
+    m_pgNewFile = path(QStringLiteral("pg-new.bak"));
+    if (!Backup::BackupTo(m_pg->db(), m_pgOldFile) || !Backup::BackupTo(other->db(), m_pgNewFile))
+        return false;
+    m_pgOld = pgDigest(m_pg->connectionString());
+    m_pgNew = pgDigest(other->connectionString());
+    m_pg->db().SetConnected(false);
+    return !m_pgOld.isEmpty() && m_pgOld != m_pgNew;
+}
 
 void tst_BackupKill::killDuringBackup()
 {
@@ -271,6 +393,123 @@ void tst_BackupKill::killDuringRestore()
                 qPrintable(name));
         }
     }
+}
+
+// The tools the program runs die with it: a kill leaves the database and the
+// folder as a kill of the program alone would.
+void tst_BackupKill::killDuringPgBackup()
+{
+    bool skip = false;
+    if (!preparePg(&skip) && skip)
+        QSKIP("no PostgreSQL test server (QM_TEST_PG)");
+    QVERIFY(m_pg);
+    const QString live = m_pg->connectionString();
+    const QString folder = path(QStringLiteral("pg-backups"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(QStringLiteral("bak20261214.bak"));
+    qint64 fullMs = 0;
+    const QStringList lines = runToEnd({QStringLiteral("backup"), live, target}, &fullMs);
+    QCOMPARE(lines.value(lines.size() - 1), QStringLiteral("done"));
+    // The last report comes with the file checked, before its rename.
+    const int checked = lines.size() - 1;
+
+    struct Moment
+    {
+        const char *name;
+        int pauseAt;
+        int delayMs;
+        bool beforeRename;
+    };
+    const Moment moments[] = {{"while the tools run", checked > 1 ? 1 : 0, 0, checked > 1},
+        {"with the file checked, before its rename", checked, 0, true},
+        {"at a third", 0, int(fullMs / 3), false}, {"at two thirds", 0, int(fullMs * 2 / 3), false},
+        {"near the end", 0, int(fullMs * 9 / 10), false}};
+    for (const Moment &moment : moments) {
+        if (moment.pauseAt == 0 && moment.delayMs == 0)
+            continue;
+        // An older backup of the same name, which only a whole new one may replace.
+        QFile::remove(target);
+        QVERIFY(QFile::copy(m_pgNewFile, target));
+        const QByteArray older = fileDigest(target);
+        runAndKill({QStringLiteral("backup"), live, target}, moment.pauseAt, moment.delayMs);
+
+        QVERIFY2(toolsGone(m_dir.path()), moment.name);
+        QVERIFY2(pgDigest(live) == m_pgOld, moment.name);
+        const QByteArray written = fileDigest(target);
+        if (moment.beforeRename)
+            QVERIFY2(written == older, moment.name);
+        else
+            QVERIFY2(written == older || wholeBackup(m_pg->db(), target), moment.name);
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            QVERIFY2(
+                name == QLatin1String("bak20261214.bak") || name.contains(QLatin1String(".part")),
+                qPrintable(name));
+    }
+    m_pg->db().SetConnected(false);
+}
+
+void tst_BackupKill::killDuringPgRestore()
+{
+    bool skip = false;
+    if (!preparePg(&skip) && skip)
+        QSKIP("no PostgreSQL test server (QM_TEST_PG)");
+    QVERIFY(m_pg);
+    const QString live = m_pg->connectionString();
+    const QString safety = path(QStringLiteral("pg-safety"));
+    const QString scratch = path(QStringLiteral("pg-scratch"));
+    QVERIFY(QDir().mkpath(safety));
+    QVERIFY(QDir().mkpath(scratch));
+    // Back to the old contents, by the program's own restore.
+    const auto reset = [&] {
+        Backup::RestoreFrom(m_pg->db(), m_pgOldFile, scratch);
+        m_pg->db().SetConnected(false);
+        return pgDigest(live) == m_pgOld;
+    };
+    qint64 fullMs = 0;
+    const QStringList lines
+        = runToEnd({QStringLiteral("restore"), live, m_pgNewFile, safety}, &fullMs);
+    QCOMPARE(lines.value(lines.size() - 1), QStringLiteral("done"));
+    QCOMPARE(pgDigest(live), m_pgNew);
+    // "1 1" is the safety copy's last report, before it takes its name; the
+    // restore proper follows.
+    int safetyNamed = 0;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].section(QLatin1Char(' '), 1) == QLatin1String("1 1"))
+            safetyNamed = i + 1;
+    QVERIFY(safetyNamed > 0);
+
+    struct Moment
+    {
+        const char *name;
+        int pauseAt;
+        int delayMs;
+        bool stillOld;
+    };
+    const Moment moments[] = {{"before the safety copy takes its name", safetyNamed, 0, true},
+        {"with the restore started", safetyNamed + 1, 0, false},
+        {"at a third", 0, int(fullMs / 3), false}, {"at two thirds", 0, int(fullMs * 2 / 3), false},
+        {"at five sixths", 0, int(fullMs * 5 / 6), false},
+        {"near the end", 0, int(fullMs * 19 / 20), false}};
+    for (const Moment &moment : moments) {
+        if (moment.pauseAt >= lines.size())
+            continue;
+        QVERIFY2(reset(), moment.name);
+        runAndKill(
+            {QStringLiteral("restore"), live, m_pgNewFile, safety}, moment.pauseAt, moment.delayMs);
+
+        QVERIFY2(toolsGone(m_dir.path()), moment.name);
+        const QByteArray after = pgDigest(live);
+        QVERIFY2(!after.isEmpty(), moment.name);
+        if (moment.stillOld)
+            QVERIFY2(after == m_pgOld, moment.name);
+        else
+            QVERIFY2(after == m_pgOld || after == m_pgNew, moment.name);
+        // A safety copy under its final name is whole.
+        for (const QString &name : QDir(safety).entryList({QStringLiteral("*.bak")}, QDir::Files))
+            QVERIFY2(wholeBackup(m_pg->db(), QDir(safety).filePath(name)), qPrintable(name));
+        QVERIFY(QDir(scratch).removeRecursively() && QDir().mkpath(scratch));
+    }
+    m_pg->db().SetConnected(false);
 }
 
 QTEST_MAIN(tst_BackupKill)
