@@ -9,6 +9,7 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -27,6 +28,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <future>
+#include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -790,6 +792,27 @@ void checkPgArchive(TDatabase &db, const QString &path, TExportProgress *progres
     finishPgArchiveRead(*startPgArchiveRead(env, path), path, &busy);
 }
 
+// Puts a written and checked backup on disk under its final name; progress
+// may still cancel before the rename (false, the part left to the caller).
+bool finishPart(const QString &part, const QString &path, TExportProgress *progress)
+{
+    {
+        QFile written(part);
+        if (written.open(QIODevice::ReadWrite))
+            ::fsync(written.handle());
+    }
+    if (progress && !progress->Update(1, 1))
+        return false;
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData())
+        != 0) {
+        QFile::remove(part);
+        throw QmError(
+            QStringLiteral("备份时,无法以该文件名保存备份文件:\r\n%1").arg(nativePath(path)));
+    }
+    syncFolder(QFileInfo(path).absolutePath());
+    return true;
+}
+
 // compress: pg_dump's compression level, -1 for its default.
 bool pgBackup(TDatabase &db, const QString &path, TExportProgress *progress, int compress = -1)
 {
@@ -820,22 +843,10 @@ bool pgBackup(TDatabase &db, const QString &path, TExportProgress *progress, int
         QFile::remove(part);
         throw QmError(QStringLiteral("备份文件写入后未能通过检查,备份没有完成:\r\n") + e.message());
     }
-    {
-        QFile written(part);
-        if (written.open(QIODevice::ReadWrite))
-            ::fsync(written.handle());
-    }
-    if (progress && !progress->Update(1, 1)) {
+    if (!finishPart(part, path, progress)) {
         QFile::remove(part);
         return false;
     }
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData())
-        != 0) {
-        QFile::remove(part);
-        throw QmError(
-            QStringLiteral("备份时,无法以该文件名保存备份文件:\r\n%1").arg(nativePath(path)));
-    }
-    syncFolder(QFileInfo(path).absolutePath());
     return true;
 }
 
@@ -924,6 +935,277 @@ ToolRun pgRestoreDropping(const QProcessEnvironment &env, const QString &databas
     ToolRun run = psql.wait(busy);
     run.err = (psqlErrors + run.err).trimmed();
     return run;
+}
+
+// ---- Restoring beside the safety copy
+//
+// pg_dump holds a share lock on every table until it ends, so a restore that
+// drops the tables first can only start once the safety copy is written. When
+// the data lives in schema public and we may rename it, the restore runs
+// beside the dump instead, in one transaction of a connection of our own: the
+// old schema is renamed away, the archive is loaded into a new public, and
+// only once the safety copy was written and checked is the old schema dropped
+// and the whole committed. Until that commit every other session (the dump
+// too) sees the old data; a failure or the program dying rolls it all back.
+
+// Whether the swap is possible here: data in public, a schema we may rename
+// and recreate, holding only tables with their indexes and sequences. A view,
+// a function or a type someone added would go with the old schema; with
+// them, the restore drops and recreates the tables after the safety copy.
+bool canSwapSchema(TDatabase &db)
+{
+    TDataSet set;
+    db.Fill(set,
+        QStringLiteral(
+            "select current_schema()='public' and pg_has_role(n.nspowner, 'USAGE') "
+            "and has_database_privilege(current_database(), 'CREATE') "
+            "and not exists (select 1 from pg_namespace where nspname='qm_replaced_by_restore') "
+            "and not exists (select 1 from pg_class c where c.relnamespace=n.oid "
+            "and c.relkind not in ('r', 'p', 'i', 'I', 'S')) "
+            "and not exists (select 1 from pg_proc f where f.pronamespace=n.oid) "
+            "and not exists (select 1 from pg_type t where t.typnamespace=n.oid "
+            "and t.typrelid=0 and t.typelem=0) "
+            "from pg_namespace n where n.nspname='public'"));
+    return !set.IsEmpty() && set.Fields(0)->AsInteger() != 0;
+}
+
+// A libpq connection of our own to the connected database, closed (which
+// rolls back whatever it did not commit) when the object goes.
+class PgSession
+{
+public:
+    explicit PgSession(TDatabase &db)
+    {
+        const QByteArray host = db.DataSource().toUtf8(),
+                         port = db.ConnectionValue(QStringLiteral("Port")).toUtf8(),
+                         user = db.ConnectionValue(QStringLiteral("User ID")).toUtf8(),
+                         password = db.ConnectionValue(QStringLiteral("Password")).toUtf8(),
+                         name = db.ConnectionValue(QStringLiteral("Initial Catalog")).toUtf8();
+        const char *keys[]
+            = {"host", "port", "user", "password", "dbname", "client_encoding", nullptr};
+        const char *values[] = {host.isEmpty() ? nullptr : host.constData(),
+            port.isEmpty() ? nullptr : port.constData(),
+            user.isEmpty() ? nullptr : user.constData(),
+            password.isEmpty() ? nullptr : password.constData(), name.constData(), "UTF8", nullptr};
+        m_conn = PQconnectdbParams(keys, values, 0);
+    }
+    ~PgSession() { PQfinish(m_conn); }
+    PgSession(const PgSession &) = delete;
+    PgSession &operator=(const PgSession &) = delete;
+
+    bool ok() const { return PQstatus(m_conn) == CONNECTION_OK; }
+    QString error() const { return QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(); }
+    PGconn *conn() const { return m_conn; }
+    // Runs one or more statements; false (error() tells why) when one fails.
+    bool exec(const QByteArray &sql, ExecStatusType expected = PGRES_COMMAND_OK)
+    {
+        PGresult *result = PQexec(m_conn, sql.constData());
+        const ExecStatusType status = PQresultStatus(result);
+        PQclear(result);
+        return status == expected || (expected == PGRES_COMMAND_OK && status == PGRES_TUPLES_OK);
+    }
+
+private:
+    PGconn *m_conn = nullptr;
+};
+
+// Plays the script pg_restore writes (-f -) on a session: the statements
+// between the data as they come, each table's data through COPY in large
+// pieces (what psql would do line by line, at a fraction of its cost).
+class ScriptPlayer
+{
+public:
+    explicit ScriptPlayer(PgSession &session)
+        : m_session(session)
+    { }
+    // False once a statement or a piece of data failed; error() says why.
+    bool feed(const QByteArray &bytes)
+    {
+        m_pending += bytes;
+        while (m_error.isEmpty()) {
+            if (m_inCopy) {
+                if (!copyData())
+                    break;
+                continue;
+            }
+            const int end = m_pending.indexOf('\n');
+            if (end < 0)
+                break;
+            const QByteArray line = m_pending.left(end + 1);
+            m_pending.remove(0, end + 1);
+            statementLine(line);
+        }
+        return m_error.isEmpty();
+    }
+    bool finish()
+    {
+        if (m_error.isEmpty() && (m_inCopy || !m_pending.trimmed().isEmpty()))
+            m_error = QStringLiteral("pg_restore 的输出不完整");
+        if (m_error.isEmpty())
+            flushStatements();
+        return m_error.isEmpty();
+    }
+    QString error() const { return m_error; }
+
+private:
+    void fail() { m_error = m_session.error(); }
+    void flushStatements()
+    {
+        if (!m_statements.trimmed().isEmpty() && !m_session.exec(m_statements))
+            fail();
+        m_statements.clear();
+    }
+    void statementLine(const QByteArray &line)
+    {
+        // Each table's data follows its header comment as "COPY ... FROM stdin;".
+        if (m_dataHeader && line.startsWith("COPY ") && line.trimmed().endsWith("FROM stdin;")) {
+            m_dataHeader = false;
+            flushStatements();
+            if (m_error.isEmpty() && !m_session.exec(line, PGRES_COPY_IN))
+                fail();
+            m_inCopy = m_error.isEmpty();
+            return;
+        }
+        // Newer tools fence the script with psql's \restrict and \unrestrict,
+        // which only guard psql's own commands: nothing to run here.
+        if (line.startsWith("\\restrict ") || line.startsWith("\\unrestrict "))
+            return;
+        if (line.startsWith('\\')) {
+            m_error = QStringLiteral("pg_restore 的输出中有无法执行的命令: %1")
+                          .arg(QString::fromUtf8(line.trimmed()));
+            return;
+        }
+        if (line.startsWith("-- Data for Name: ") && line.contains("; Type: TABLE DATA;"))
+            m_dataHeader = true;
+        m_statements += line;
+    }
+    // Sends the data at hand; true when its end was reached.
+    bool copyData()
+    {
+        int end = -1;
+        if (m_pending.startsWith("\\.\n"))
+            end = 0;
+        else if (const int at = m_pending.indexOf("\n\\.\n"); at >= 0)
+            end = at + 1;
+        const int send = end >= 0 ? end : m_pending.lastIndexOf('\n') + 1;
+        if (send > 0 && PQputCopyData(m_session.conn(), m_pending.constData(), send) != 1) {
+            fail();
+            return false;
+        }
+        if (end < 0) {
+            m_pending.remove(0, send);
+            return false;
+        }
+        m_pending.remove(0, end + 3);
+        m_inCopy = false;
+        if (PQputCopyEnd(m_session.conn(), nullptr) != 1) {
+            fail();
+            return false;
+        }
+        bool failed = false;
+        while (PGresult *result = PQgetResult(m_session.conn())) {
+            failed = failed || PQresultStatus(result) != PGRES_COMMAND_OK;
+            PQclear(result);
+        }
+        if (failed)
+            fail();
+        return !failed;
+    }
+
+    PgSession &m_session;
+    QByteArray m_pending;
+    QByteArray m_statements;
+    bool m_inCopy = false;
+    bool m_dataHeader = false;
+    QString m_error;
+};
+
+// Writes the safety copy to safety while the archive is restored beside it
+// (see above). A refused or failed restore changes nothing and throws; the
+// safety copy is kept once written and checked, unless the chosen file was
+// at fault.
+void pgRestoreSwapping(
+    TDatabase &db, const QString &path, const QString &safety, TExportProgress *busy)
+{
+    const QProcessEnvironment env = pgEnvironment(db);
+    const QString part = partFile(safety);
+    PgSession session(db);
+    if (!session.ok())
+        throw QmError(QStringLiteral("恢复失败,无法连接数据库:\r\n") + session.error());
+    // Our own connection holds no lock the swap would wait for.
+    db.SetConnected(false);
+    PartFile written(part);
+    if (written.fd() < 0)
+        throw QmError(QStringLiteral("恢复前保存当前数据失败,没有进行恢复:\r\n%1\r\n%2")
+                          .arg(nativePath(safety), written.error()));
+    written.close();
+    ToolProcess dump(QStringLiteral("pg_dump"),
+        {QStringLiteral("-Fc"), QStringLiteral("-Z0"), QStringLiteral("--no-password"),
+            QStringLiteral("-f"), part},
+        env);
+    dump.start();
+    // The new schema keeps the old one's owner and rights.
+    const QByteArray swap = QByteArrayLiteral(
+        "begin;"
+        "alter schema public rename to qm_replaced_by_restore;"
+        "create schema public;"
+        "do $$ declare o regrole; r record; begin "
+        "select nspowner::regrole into o from pg_namespace where nspname='qm_replaced_by_restore';"
+        "execute format('alter schema public owner to %s', o);"
+        "for r in select a.grantee, a.privilege_type from pg_namespace n, "
+        "aclexplode(n.nspacl) a where n.nspname='qm_replaced_by_restore' loop "
+        "execute format('grant %s on schema public to %s', r.privilege_type, "
+        "case when r.grantee=0 then 'public' else r.grantee::regrole::text end);"
+        "end loop; end $$;");
+    if (!session.exec(swap))
+        throw QmError(QStringLiteral("恢复失败,当前数据没有改变:\r\n") + session.error());
+    ToolProcess script(QStringLiteral("pg_restore"),
+        {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("-f"),
+            QStringLiteral("-"), path},
+        env);
+    script.start();
+    ScriptPlayer player(session);
+    QProcess &out = script.process();
+    bool played = true;
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    while (played) {
+        // The window stays alive whether the data flows or not.
+        if (sinceReport.elapsed() >= 100) {
+            busy->Update(0, 0);
+            sinceReport.restart();
+        }
+        if (out.bytesAvailable() == 0 && !out.waitForReadyRead(100)) {
+            if (out.state() == QProcess::NotRunning && out.bytesAvailable() == 0)
+                break;
+            continue;
+        }
+        played = player.feed(out.read(4 << 20));
+    }
+    if (!played) {
+        script.kill();
+        throw QmError(QStringLiteral("恢复失败,当前数据没有改变:\r\n") + player.error());
+    }
+    const ToolRun scripted = script.wait(busy);
+    if (scripted.exitCode != 0)
+        throw QmError(QStringLiteral("备份文件不完整或已损坏:\r\n%1\r\n%2")
+                          .arg(nativePath(path), scripted.err));
+    if (!player.finish())
+        throw QmError(QStringLiteral("恢复失败,当前数据没有改变:\r\n") + player.error());
+    // The safety copy, whole and on disk under its name, before the old data goes.
+    try {
+        const ToolRun dumped = dump.wait(busy);
+        if (dumped.exitCode != 0)
+            throw QmError(QStringLiteral("备份失败:\r\n") + toolFailure(dumped));
+        checkPgArchive(db, part, busy);
+        finishPart(part, safety, busy);
+        written.keep();
+    } catch (const QmError &e) {
+        throw QmError(QStringLiteral("恢复前保存当前数据失败,没有进行恢复:\r\n") + e.message());
+    }
+    if (!session.exec("drop schema qm_replaced_by_restore cascade; commit;"))
+        throw QmError(QStringLiteral("恢复失败,当前数据没有改变:\r\n") + session.error());
+    db.ForgetColumnLengths();
 }
 
 // Replaces the connected database's contents with the archive's (whose
@@ -1069,12 +1351,16 @@ QString RestoreFrom(
     QStringList archiveTables;
     std::future<QString> integrity;
     std::unique_ptr<ToolProcess> archiveRead;
+    bool swapping = false;
     if (sqlite) {
         checkSqliteFile(path, Check::Chosen);
         integrity = std::async(std::launch::async, sqliteIntegrityProblem, path);
     } else {
         archiveTables = checkPgArchiveContents(env, path, &steady);
-        archiveRead = startPgArchiveRead(env, path);
+        // Restoring beside the safety copy reads the whole file before it commits.
+        swapping = canSwapSchema(db);
+        if (!swapping)
+            archiveRead = startPgArchiveRead(env, path);
     }
 
     QString folder = FolderOf(safetyFolder);
@@ -1087,6 +1373,10 @@ QString RestoreFrom(
     QString safety = QDir(folder).filePath(QStringLiteral("恢复前-%1.bak").arg(stamp));
     for (int n = 2; QFileInfo::exists(safety); ++n)
         safety = QDir(folder).filePath(QStringLiteral("恢复前-%1-%2.bak").arg(stamp).arg(n));
+    if (swapping) {
+        pgRestoreSwapping(db, path, safety, &steady);
+        return safety;
+    }
     try {
         // Kept only until a restore replaces it, the PostgreSQL copy is not
         // compressed: that takes longer than the restore itself.

@@ -7,8 +7,9 @@
 // DB is a SQLite file or a whole connection string ("Provider=...").
 //
 // With PAUSE n it stops for good at its nth progress report (after printing
-// "paused"), so the test can kill it at exactly that moment; without it, each
-// report takes a few milliseconds, so a kill after a delay lands mid-work.
+// "paused"), with PAUSE "done total" at the first report of these values, so the test can kill it
+// at exactly that moment; without it, each report takes a few milliseconds, so a kill after a delay
+// lands mid-work.
 #include "Backup.h"
 #include "ConnectionString.h"
 #include "Database.h"
@@ -24,15 +25,16 @@ namespace {
 class Reporter : public TExportProgress
 {
 public:
-    explicit Reporter(int pauseAt)
-        : m_pauseAt(pauseAt)
+    explicit Reporter(const QString &pause)
+        : m_pauseAt(pause.toInt())
+        , m_pauseOn(pause.contains(QLatin1Char(' ')) ? pause : QString())
     { }
     bool Update(int done, int total) override
     {
         ++m_count;
         std::printf("%d %d %d\n", m_count, done, total);
         std::fflush(stdout);
-        if (m_count == m_pauseAt) {
+        if (m_count == m_pauseAt || m_pauseOn == QStringLiteral("%1 %2").arg(done).arg(total)) {
             std::printf("paused\n");
             std::fflush(stdout);
             for (;;)
@@ -44,6 +46,7 @@ public:
 
 private:
     int m_pauseAt;
+    QString m_pauseOn;
     int m_count = 0;
 };
 
@@ -71,7 +74,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(db.LastConnectError()));
         return 1;
     }
-    Reporter reporter(args.value(restore ? 4 : 3).toInt());
+    Reporter reporter(args.value(restore ? 4 : 3));
     try {
         if (restore)
             Backup::RestoreFrom(db, args[2], args[3], &reporter);

@@ -390,11 +390,25 @@ void tst_Backup::restoreLeavesExactlyTheBackupsTables()
         QCOMPARE(count(QStringLiteral("gz_sheet9")), 1);
         QCOMPARE(contents(), changed);
         TheDatabase->Execute(QStringLiteral("drop view emp_names"));
+        // Rights given on the schema stay with it.
+        TheDatabase->Execute(QStringLiteral("grant create on schema public to public"));
     }
+    const auto schemaRights = [this] {
+        if (isSqlite())
+            return QString();
+        TDataSet set;
+        TheDatabase->Fill(set,
+            QStringLiteral("select nspowner::regrole::text || ' ' || nspacl::text || ' ' || "
+                           "(select count(*) from pg_namespace where nspname like 'qm%') "
+                           "from pg_namespace where nspname='public'"));
+        return set.Fields(0)->AsString();
+    };
+    const QString rights = schemaRights();
 
     const QString safety = Backup::RestoreFrom(*TheDatabase, file, m_dir->path());
     QVERIFY(!hasSheet());
     QCOMPARE(contents(), original);
+    QCOMPARE(schemaRights(), rights);
     // The safety copy has the sheet and its row.
     Backup::RestoreFrom(*TheDatabase, safety, m_dir->path());
     QVERIFY(hasSheet());

@@ -192,17 +192,18 @@ QStringList runToEnd(const QStringList &args, qint64 *elapsedMs = nullptr)
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// Starts the helper and kills it: paused at report pauseAt, or delayMs after
-// it started. Returns false when it ended before the kill.
-bool runAndKill(QStringList args, int pauseAt, int delayMs)
+// Starts the helper and kills it: paused at a report (its number, or its
+// "done total" values), or delayMs after it started. Returns false when it
+// ended before the kill.
+bool runAndKill(QStringList args, const QString &pause, int delayMs)
 {
-    if (pauseAt > 0)
-        args << QString::number(pauseAt);
+    if (!pause.isEmpty())
+        args << pause;
     QProcess process;
     process.start(helper(), args);
     if (!process.waitForStarted(10000))
         return false;
-    if (pauseAt > 0) {
+    if (!pause.isEmpty()) {
         QElapsedTimer timer;
         timer.start();
         QByteArray out;
@@ -319,7 +320,8 @@ void tst_BackupKill::killDuringBackup()
         // An older backup of the same name, which only a whole new one may replace.
         QFile::remove(target);
         QVERIFY(QFile::copy(m_new, target));
-        runAndKill({QStringLiteral("backup"), live, target}, moment.pauseAt, moment.delayMs);
+        runAndKill({QStringLiteral("backup"), live, target},
+            moment.pauseAt > 0 ? QString::number(moment.pauseAt) : QString(), moment.delayMs);
 
         const State after = inspect(live);
         QVERIFY2(after.opened && after.integrity == QLatin1String("ok"), moment.name);
@@ -376,8 +378,8 @@ void tst_BackupKill::killDuringRestore()
         QFile::remove(live + QStringLiteral("-journal"));
         QVERIFY(QFile::copy(m_old, live));
         QFile::setPermissions(live, QFile::ReadOwner | QFile::WriteOwner);
-        runAndKill(
-            {QStringLiteral("restore"), live, m_new, safety}, moment.pauseAt, moment.delayMs);
+        runAndKill({QStringLiteral("restore"), live, m_new, safety},
+            moment.pauseAt > 0 ? QString::number(moment.pauseAt) : QString(), moment.delayMs);
 
         const State after = inspect(live);
         QVERIFY2(after.opened && after.integrity == QLatin1String("ok"), moment.name);
@@ -410,28 +412,28 @@ void tst_BackupKill::killDuringPgBackup()
     qint64 fullMs = 0;
     const QStringList lines = runToEnd({QStringLiteral("backup"), live, target}, &fullMs);
     QCOMPARE(lines.value(lines.size() - 1), QStringLiteral("done"));
-    // The last report comes with the file checked, before its rename.
-    const int checked = lines.size() - 1;
 
+    // Reports "0 0" come while a tool runs, "1 1" with the file checked,
+    // before its rename.
     struct Moment
     {
         const char *name;
-        int pauseAt;
+        const char *pause;
         int delayMs;
         bool beforeRename;
     };
-    const Moment moments[] = {{"while the tools run", checked > 1 ? 1 : 0, 0, checked > 1},
-        {"with the file checked, before its rename", checked, 0, true},
-        {"at a third", 0, int(fullMs / 3), false}, {"at two thirds", 0, int(fullMs * 2 / 3), false},
-        {"near the end", 0, int(fullMs * 9 / 10), false}};
+    const Moment moments[] = {{"while the tools run", "0 0", 0, true},
+        {"with the file checked, before its rename", "1 1", 0, true},
+        {"at a third", "", int(fullMs / 3), false},
+        {"at two thirds", "", int(fullMs * 2 / 3), false},
+        {"near the end", "", int(fullMs * 9 / 10), false}};
     for (const Moment &moment : moments) {
-        if (moment.pauseAt == 0 && moment.delayMs == 0)
-            continue;
         // An older backup of the same name, which only a whole new one may replace.
         QFile::remove(target);
         QVERIFY(QFile::copy(m_pgNewFile, target));
         const QByteArray older = fileDigest(target);
-        runAndKill({QStringLiteral("backup"), live, target}, moment.pauseAt, moment.delayMs);
+        runAndKill({QStringLiteral("backup"), live, target}, QString::fromLatin1(moment.pause),
+            moment.delayMs);
 
         QVERIFY2(toolsGone(m_dir.path()), moment.name);
         QVERIFY2(pgDigest(live) == m_pgOld, moment.name);
@@ -470,32 +472,26 @@ void tst_BackupKill::killDuringPgRestore()
         = runToEnd({QStringLiteral("restore"), live, m_pgNewFile, safety}, &fullMs);
     QCOMPARE(lines.value(lines.size() - 1), QStringLiteral("done"));
     QCOMPARE(pgDigest(live), m_pgNew);
-    // "1 1" is the safety copy's last report, before it takes its name; the
-    // restore proper follows.
-    int safetyNamed = 0;
-    for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].section(QLatin1Char(' '), 1) == QLatin1String("1 1"))
-            safetyNamed = i + 1;
-    QVERIFY(safetyNamed > 0);
 
+    // Reports "0 0" come while a tool runs, "1 1" with the safety copy
+    // checked, before it takes its name and the old data goes.
     struct Moment
     {
         const char *name;
-        int pauseAt;
+        const char *pause;
         int delayMs;
         bool stillOld;
     };
-    const Moment moments[] = {{"before the safety copy takes its name", safetyNamed, 0, true},
-        {"with the restore started", safetyNamed + 1, 0, false},
-        {"at a third", 0, int(fullMs / 3), false}, {"at two thirds", 0, int(fullMs * 2 / 3), false},
-        {"at five sixths", 0, int(fullMs * 5 / 6), false},
-        {"near the end", 0, int(fullMs * 19 / 20), false}};
+    const Moment moments[] = {{"while the tools run", "0 0", 0, true},
+        {"before the safety copy takes its name", "1 1", 0, true},
+        {"at a third", "", int(fullMs / 3), false},
+        {"at two thirds", "", int(fullMs * 2 / 3), false},
+        {"at five sixths", "", int(fullMs * 5 / 6), false},
+        {"near the end", "", int(fullMs * 19 / 20), false}};
     for (const Moment &moment : moments) {
-        if (moment.pauseAt >= lines.size())
-            continue;
         QVERIFY2(reset(), moment.name);
-        runAndKill(
-            {QStringLiteral("restore"), live, m_pgNewFile, safety}, moment.pauseAt, moment.delayMs);
+        runAndKill({QStringLiteral("restore"), live, m_pgNewFile, safety},
+            QString::fromLatin1(moment.pause), moment.delayMs);
 
         QVERIFY2(toolsGone(m_dir.path()), moment.name);
         const QByteArray after = pgDigest(live);
