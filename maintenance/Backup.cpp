@@ -1021,6 +1021,9 @@ public:
     // False once a statement or a piece of data failed; error() says why.
     bool feed(const QByteArray &bytes)
     {
+        // What was used is dropped once a piece, not line by line.
+        m_pending.remove(0, m_pos);
+        m_pos = 0;
         m_pending += bytes;
         while (m_error.isEmpty()) {
             if (m_inCopy) {
@@ -1028,18 +1031,18 @@ public:
                     break;
                 continue;
             }
-            const int end = m_pending.indexOf('\n');
+            const int end = m_pending.indexOf('\n', m_pos);
             if (end < 0)
                 break;
-            const QByteArray line = m_pending.left(end + 1);
-            m_pending.remove(0, end + 1);
+            const QByteArray line = m_pending.mid(m_pos, end + 1 - m_pos);
+            m_pos = end + 1;
             statementLine(line);
         }
         return m_error.isEmpty();
     }
     bool finish()
     {
-        if (m_error.isEmpty() && (m_inCopy || !m_pending.trimmed().isEmpty()))
+        if (m_error.isEmpty() && (m_inCopy || !m_pending.mid(m_pos).trimmed().isEmpty()))
             m_error = QStringLiteral("pg_restore 的输出不完整");
         if (m_error.isEmpty())
             flushStatements();
@@ -1082,21 +1085,22 @@ private:
     // Sends the data at hand; true when its end was reached.
     bool copyData()
     {
+        const char *data = m_pending.constData() + m_pos;
         int end = -1;
-        if (m_pending.startsWith("\\.\n"))
-            end = 0;
-        else if (const int at = m_pending.indexOf("\n\\.\n"); at >= 0)
+        if (QByteArrayView(m_pending).sliced(m_pos).startsWith("\\.\n"))
+            end = m_pos;
+        else if (const int at = m_pending.indexOf("\n\\.\n", m_pos); at >= 0)
             end = at + 1;
-        const int send = end >= 0 ? end : m_pending.lastIndexOf('\n') + 1;
-        if (send > 0 && PQputCopyData(m_session.conn(), m_pending.constData(), send) != 1) {
+        const int send = (end >= 0 ? end : m_pending.lastIndexOf('\n') + 1) - m_pos;
+        if (send > 0 && PQputCopyData(m_session.conn(), data, send) != 1) {
             fail();
             return false;
         }
         if (end < 0) {
-            m_pending.remove(0, send);
+            m_pos += std::max(send, 0);
             return false;
         }
-        m_pending.remove(0, end + 3);
+        m_pos = end + 3;
         m_inCopy = false;
         if (PQputCopyEnd(m_session.conn(), nullptr) != 1) {
             fail();
@@ -1114,6 +1118,7 @@ private:
 
     PgSession &m_session;
     QByteArray m_pending;
+    int m_pos = 0;
     QByteArray m_statements;
     bool m_inCopy = false;
     bool m_dataHeader = false;
