@@ -21,9 +21,12 @@ class TExportProgress;
 //
 // PostgreSQL: pg_dump in its custom format and pg_restore in one transaction
 // (the tools of the newest PostgreSQL installed, or of QM_PG_BIN), which also
-// drops tables the archive does not hold. The files are written on this
-// workstation, not on the server. The password reaches the tools through
-// their environment, never their command line.
+// drops tables the archive does not hold. Where schema public holds only our
+// tables, the restore loads the archive into a new public beside the old one
+// while the safety copy is written, and commits once that copy was checked.
+// The tools die with the program. The files are written on this workstation,
+// not on the server. The password reaches the tools through their
+// environment, never their command line.
 //
 // Every failure raises QmError with a finished Chinese message.
 namespace Backup {
