@@ -409,8 +409,18 @@ void tst_Backup::restoreLeavesExactlyTheBackupsTables()
     QVERIFY(!hasSheet());
     QCOMPARE(contents(), original);
     QCOMPARE(schemaRights(), rights);
-    // The safety copy has the sheet and its row.
+    // The safety copy has the sheet and its row. A function someone added
+    // keeps the restore from replacing the whole schema: the tables are
+    // replaced, the function stays.
+    if (!isSqlite())
+        TheDatabase->Execute(QStringLiteral(
+            "create function qm_answer() returns integer language sql as 'select 42'"));
     Backup::RestoreFrom(*TheDatabase, safety, m_dir->path());
+    if (!isSqlite()) {
+        TDataSet answer;
+        TheDatabase->Fill(answer, QStringLiteral("select qm_answer()"));
+        QCOMPARE(answer.Fields(0)->AsInteger(), 42);
+    }
     QVERIFY(hasSheet());
     QCOMPARE(count(QStringLiteral("gz_sheet9")), 1);
     QCOMPARE(contents(), changed);
