@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <atomic>
 #include <charconv>
+#include <cstring>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -127,13 +128,7 @@ public:
         sqlite3_clear_bindings(m_stmt);
     }
 
-private:
-    bool missing(const QString &name)
-    {
-        m_error = QStringLiteral("参数 :%1 没有出现在语句中").arg(name);
-        return false;
-    }
-
+    // One value, already made bindable, at the statement's own number.
     bool bindValue(int index, const QVariant &v)
     {
         int rc;
@@ -170,6 +165,13 @@ private:
         if (rc != SQLITE_OK)
             m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
         return rc == SQLITE_OK;
+    }
+
+private:
+    bool missing(const QString &name)
+    {
+        m_error = QStringLiteral("参数 :%1 没有出现在语句中").arg(name);
+        return false;
     }
 
     sqlite3 *m_db;
@@ -932,17 +934,40 @@ QVariant TDatabase::BindableValue(const QVariant &value)
 
 struct TDatabase::Batch::Private
 {
+    Private(TDatabase &database, const QString &statement)
+        : db(database)
+        , sql(statement)
+    { }
+
     TDatabase &db;
     QString sql;
+    // Position of each parameter name (lower case), in order of first use.
+    QHash<QString, int> positions;
+    int count = 0;
     std::unique_ptr<SqliteStatement> sqlite;
-    // PostgreSQL: a statement prepared once on the driver's connection.
+    // SQLite: the statement's own numbers of each position (a name written
+    // twice has two).
+    QVector<QVector<int>> numbers;
+    // PostgreSQL: a statement prepared once on the driver's connection, and
+    // the values bound by position (texts converted here are kept in owned).
     PGconn *pg = nullptr;
     QByteArray pgName;
-    QHash<QString, int> pgPositions;
+    QList<QByteArray> owned;
+    QVector<const char *> values;
+    QVector<int> lengths;
+    QVector<int> formats;
+
+    void checkIndex(int index) const
+    {
+        if (index < 0 || index >= count)
+            db.fail(
+                QStringLiteral("参数位置 %1 超出范围(共 %2 个参数)").arg(index).arg(count), sql);
+    }
+    int runPostgres(const char *const *texts, const int *sizes, const int *kinds);
 };
 
 TDatabase::Batch::Batch(TDatabase &db, const QString &sql)
-    : d(new Private{db, sql, nullptr, nullptr, {}, {}})
+    : d(std::make_unique<Private>(db, sql))
 {
     db.ensureOpen();
     const QString translated = db.Dialect().translate(sql);
@@ -951,6 +976,20 @@ TDatabase::Batch::Batch(TDatabase &db, const QString &sql)
         d->sqlite = std::make_unique<SqliteStatement>(sqliteHandle(qdb), translated);
         if (!d->sqlite->ok())
             db.fail(d->sqlite->error(), sql);
+        sqlite3_stmt *stmt = d->sqlite->handle();
+        const int count = sqlite3_bind_parameter_count(stmt);
+        for (int i = 1; i <= count; ++i) {
+            const char *name = sqlite3_bind_parameter_name(stmt, i);
+            if (!name)
+                continue;
+            const QString key = QString::fromUtf8(name + 1).toLower();
+            auto it = d->positions.constFind(key);
+            if (it == d->positions.constEnd()) {
+                it = d->positions.insert(key, d->count++);
+                d->numbers.append(QVector<int>());
+            }
+            d->numbers[*it].append(i);
+        }
         return;
     }
     d->pg = postgresHandle(qdb);
@@ -960,7 +999,12 @@ TDatabase::Batch::Batch(TDatabase &db, const QString &sql)
     d->pgName = "qm_batch_" + QByteArray::number(++batches);
     QStringList names;
     const QByteArray statement = SqlDialect::positional(translated, &names).toUtf8();
-    d->pgPositions = PgParameters::positionsOf(names);
+    d->positions = PgParameters::positionsOf(names);
+    d->count = static_cast<int>(names.size());
+    d->owned = QList<QByteArray>(d->count);
+    d->values = QVector<const char *>(d->count, nullptr);
+    d->lengths = QVector<int>(d->count, 0);
+    d->formats = QVector<int>(d->count, 0);
     PgResult prepared{PQprepare(d->pg, d->pgName.constData(), statement.constData(), 0, nullptr)};
     if (!prepared.r || PQresultStatus(prepared.r) != PGRES_COMMAND_OK)
         db.fail(
@@ -977,29 +1021,114 @@ TDatabase::Batch::~Batch()
         PQclear(PQexec(d->pg, ("deallocate " + d->pgName).constData()));
 }
 
+int TDatabase::Batch::Private::runPostgres(
+    const char *const *texts, const int *sizes, const int *kinds)
+{
+    PgResult result{PQexecPrepared(pg, pgName.constData(), count, texts, sizes, kinds, 0)};
+    const ExecStatusType status = result.r ? PQresultStatus(result.r) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        db.fail(QString::fromUtf8(result.r ? PQresultErrorMessage(result.r) : PQerrorMessage(pg))
+                    .trimmed(),
+            sql);
+    return QByteArray(PQcmdTuples(result.r)).toInt();
+}
+
 int TDatabase::Batch::exec(const TDBParameters &params)
 {
     if (d->sqlite) {
         d->sqlite->reset();
         if (!d->sqlite->bind(params, {}))
             d->db.fail(d->sqlite->error(), d->sql);
-        const int rc = sqlite3_step(d->sqlite->handle());
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            d->db.fail(d->sqlite->error(), d->sql);
-        return sqlite3_changes(sqlite3_db_handle(d->sqlite->handle()));
+        return exec();
     }
     PgParameters bound;
     QString unknown;
-    if (!bound.assign(d->pgPositions, params, &unknown))
+    if (!bound.assign(d->positions, params, &unknown))
         d->db.fail(QStringLiteral("参数 :%1 没有出现在语句中").arg(unknown), d->sql);
-    PgResult result{
-        PQexecPrepared(d->pg, d->pgName.constData(), static_cast<int>(d->pgPositions.size()),
-            bound.values.constData(), bound.lengths.constData(), bound.formats.constData(), 0)};
-    const ExecStatusType status = result.r ? PQresultStatus(result.r) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        d->db.fail(
-            QString::fromUtf8(result.r ? PQresultErrorMessage(result.r) : PQerrorMessage(d->pg))
-                .trimmed(),
-            d->sql);
-    return QByteArray(PQcmdTuples(result.r)).toInt();
+    return d->runPostgres(
+        bound.values.constData(), bound.lengths.constData(), bound.formats.constData());
+}
+
+int TDatabase::Batch::ParameterCount() const
+{
+    return d->count;
+}
+
+int TDatabase::Batch::ParameterIndex(const QString &name) const
+{
+    return d->positions.value(name.toLower(), -1);
+}
+
+void TDatabase::Batch::Bind(int index, const QVariant &value)
+{
+    d->checkIndex(index);
+    const QVariant v = BindableValue(value);
+    if (d->sqlite) {
+        for (int slot : std::as_const(d->numbers[index]))
+            if (!d->sqlite->bindValue(slot, v))
+                d->db.fail(d->sqlite->error(), d->sql);
+        return;
+    }
+    QByteArray &text = d->owned[index];
+    d->formats[index] = 0;
+    if (!v.isValid()) {
+        d->values[index] = nullptr;
+        d->lengths[index] = 0;
+        return;
+    }
+    if (v.typeId() == QMetaType::QByteArray) {
+        text = v.toByteArray();
+        d->formats[index] = 1;
+    } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        text = QByteArray::number(v.toDouble(), 'g', 17);
+    } else {
+        text = v.toString().toUtf8();
+    }
+    d->values[index] = text.constData();
+    d->lengths[index] = static_cast<int>(text.size());
+}
+
+void TDatabase::Batch::BindText(int index, const char *utf8, qsizetype size)
+{
+    d->checkIndex(index);
+    if (d->sqlite) {
+        sqlite3_stmt *stmt = d->sqlite->handle();
+        for (int slot : std::as_const(d->numbers[index])) {
+            const int rc = utf8
+                ? sqlite3_bind_text(stmt, slot, utf8, static_cast<int>(size), SQLITE_STATIC)
+                : sqlite3_bind_null(stmt, slot);
+            if (rc != SQLITE_OK)
+                d->db.fail(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))), d->sql);
+        }
+        return;
+    }
+    // libpq reads text parameters up to their terminating zero.
+    d->formats[index] = 0;
+    d->lengths[index] = static_cast<int>(size);
+    if (!utf8) {
+        d->values[index] = nullptr;
+        return;
+    }
+    QByteArray &text = d->owned[index];
+    text.resize(size);
+    std::memcpy(text.data(), utf8, static_cast<size_t>(size));
+    d->values[index] = text.constData();
+}
+
+int TDatabase::Batch::exec()
+{
+    if (d->sqlite) {
+        sqlite3_stmt *stmt = d->sqlite->handle();
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+            sqlite3_reset(stmt);
+            d->db.fail(error, d->sql);
+        }
+        const int changed = sqlite3_changes(sqlite3_db_handle(stmt));
+        // Ready to be bound again; the values stay bound.
+        sqlite3_reset(stmt);
+        return changed;
+    }
+    return d->runPostgres(d->values.constData(), d->lengths.constData(), d->formats.constData());
 }

@@ -114,7 +114,22 @@ public:
     public:
         Batch(TDatabase &db, const QString &sql);
         ~Batch();
+        // Binds by name (parameters not given are NULL) and runs.
         int exec(const TDBParameters &params);
+
+        // The same by position, without a name looked up or a QVariant per
+        // value: parameters are numbered from 0 in the order their names
+        // first occur in the statement (letter case ignored). A value stays
+        // bound until it is bound again, so bind every parameter per row.
+        int ParameterCount() const;
+        // -1 when the statement has no such parameter.
+        int ParameterIndex(const QString &name) const;
+        // Converted as exec(params) converts it.
+        void Bind(int index, const QVariant &value);
+        // UTF-8 text; SQLite takes it without a copy, so the bytes must stay
+        // as they are until exec() returned. A null pointer binds NULL.
+        void BindText(int index, const char *utf8, qsizetype size);
+        int exec();
 
     private:
         struct Private;

@@ -27,6 +27,7 @@ private slots:
     void serverNowIsLocalTime();
     void transactionsNest();
     void batchRunsOneStatementManyTimes();
+    void batchBindsByPosition();
     void closedConnectionReopensExceptInATransaction();
     void repeatedSelectsFollowTheSchemaAndHoldNoLock();
     void typedCriteriaMatchLiterally_data();
@@ -316,6 +317,71 @@ void tst_Database::batchRunsOneStatementManyTimes()
     QCOMPARE(again.exec({MakeParameter(QStringLiteral("Id"), 9),
                  MakeParameter(QStringLiteral("Name"), QStringLiteral("无"))}),
         0);
+}
+
+void tst_Database::batchBindsByPosition()
+{
+    {
+        // Positions follow the names' first use, letter case ignored; a
+        // name written twice is one position.
+        TDatabase::Batch batch(db(),
+            QStringLiteral("insert into employee(Id, Name, NickName, Stature, Birthday) "
+                           "values (:id, :Name, :NAME, :Stature, :Birthday)"));
+        QCOMPARE(batch.ParameterCount(), 4);
+        QCOMPARE(batch.ParameterIndex(QStringLiteral("ID")), 0);
+        QCOMPARE(batch.ParameterIndex(QStringLiteral("name")), 1);
+        QCOMPARE(batch.ParameterIndex(QStringLiteral("birthday")), 3);
+        QCOMPARE(batch.ParameterIndex(QStringLiteral("Other")), -1);
+
+        const QByteArray name = QStringLiteral("张三").toUtf8();
+        batch.Bind(0, 1);
+        batch.BindText(1, name.constData(), name.size());
+        batch.BindText(2, "175", 3);
+        batch.Bind(3, QDate(2001, 2, 3));
+        QCOMPARE(batch.exec(), 1);
+        // What is not bound again keeps its value; a null pointer is NULL,
+        // an empty text is empty.
+        batch.Bind(0, 2);
+        batch.BindText(1, "", 0);
+        batch.BindText(3, nullptr, 0);
+        QCOMPARE(batch.exec(), 1);
+        batch.Bind(0, 3);
+        batch.Bind(1, QVariant());
+        QCOMPARE(batch.exec(), 1);
+
+        batch.Bind(0, 1);
+        QVERIFY_THROWS_EXCEPTION(QmError, batch.exec());
+        // A failed row leaves the statement ready for the next.
+        batch.Bind(0, 4);
+        QCOMPARE(batch.exec(), 1);
+        QVERIFY_THROWS_EXCEPTION(QmError, batch.Bind(4, 1));
+        QVERIFY_THROWS_EXCEPTION(QmError, batch.BindText(-1, "x", 1));
+    }
+    TDataSet set;
+    db().Fill(set,
+        QStringLiteral("select Id, Name, NickName, Stature, Birthday from employee order by Id"));
+    QCOMPARE(set.RecordCount(), 4);
+    QCOMPARE(set.ValueAt(0, 1).toString(), QStringLiteral("张三"));
+    QCOMPARE(set.ValueAt(0, 2).toString(), QStringLiteral("张三"));
+    QCOMPARE(set.Fields(3)->AsInteger(), 175);
+    QCOMPARE(set.Fields(4)->AsDateTime(), QDateTime(QDate(2001, 2, 3), QTime(0, 0)));
+    set.SetCurrentRow(1);
+    QVERIFY(!set.Fields(1)->IsNull());
+    QCOMPARE(set.Fields(1)->AsString(), QString());
+    QCOMPARE(set.Fields(3)->AsInteger(), 175);
+    QVERIFY(set.Fields(4)->IsNull());
+    set.SetCurrentRow(2);
+    QVERIFY(set.Fields(1)->IsNull());
+    // The named path still clears what it is not given.
+    TDatabase::Batch named(
+        db(), QStringLiteral("update employee set Name=:Name, Tel=:Tel where Id=:Id"));
+    named.Bind(named.ParameterIndex(QStringLiteral("Tel")), QStringLiteral("1"));
+    QCOMPARE(named.exec({MakeParameter(QStringLiteral("Id"), 4),
+                 MakeParameter(QStringLiteral("Name"), QStringLiteral("李四"))}),
+        1);
+    QCOMPARE(ids(QStringLiteral("select Id from employee where Tel is null and Name=:N"),
+                 {MakeParameter(QStringLiteral("N"), QStringLiteral("李四"))}),
+        QList<int>{4});
 }
 
 QTEST_GUILESS_MAIN(tst_Database)
