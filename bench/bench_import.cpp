@@ -1,9 +1,11 @@
 // What importing employees from a workbook costs: 10,000 new employees with
 // all 55 fields in an .xlsx, into a generated company, through the path the
 // wizard takes (read the sheet, turn its rows into field texts, check every
-// value, write all rows in one transaction) against the floor: the same rows
-// inserted with two statements prepared once through the engine's C API, the
-// values already typed in memory. See README.md.
+// value, write all rows in one transaction) against two floors measured in
+// the same run: the same rows inserted with two statements prepared once
+// through the engine's C API, the values already typed in memory; and the
+// sheet's parts unpacked with minizip and their bytes scanned once. See
+// README.md.
 #include "BenchFloor.h"
 #include "BenchSupport.h"
 #include "EmployeeImport.h"
@@ -15,7 +17,9 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <libpq-fe.h>
+#include <unzip.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -225,6 +229,46 @@ void postgresFloor(PGconn *conn, const QVector<RawRow> &rows)
     PQclear(PQexec(conn, "deallocate all"));
 }
 
+// The parse floor: the sheet and its shared strings unpacked with minizip
+// and their bytes scanned once for cells and strings; what reading a sheet
+// cannot do without.
+qint64 parseFloor(const QString &workbook)
+{
+    unzFile zip = unzOpen64(QFile::encodeName(workbook).constData());
+    if (!zip)
+        throw QmError(QStringLiteral("cannot open %1").arg(workbook));
+    QByteArray data;
+    auto inflate = [&](const char *part) {
+        unz_file_info64 info{};
+        if (unzLocateFile(zip, part, 2) != UNZ_OK
+            || unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK
+            || unzOpenCurrentFile(zip) != UNZ_OK)
+            throw QmError(QStringLiteral("no %1").arg(QLatin1String(part)));
+        data.resize(static_cast<qsizetype>(info.uncompressed_size));
+        const int read = unzReadCurrentFile(zip, data.data(), static_cast<unsigned>(data.size()));
+        unzCloseCurrentFile(zip);
+        if (read != data.size())
+            throw QmError(QStringLiteral("%1 unpacked short").arg(QLatin1String(part)));
+    };
+    auto count = [&data](char tag) {
+        qint64 n = 0;
+        const char *p = data.constData();
+        const char *end = p + data.size();
+        while ((p = static_cast<const char *>(std::memchr(p, '<', end - p))) && p + 2 < end) {
+            ++p;
+            if (*p == tag && (p[1] == ' ' || p[1] == '>' || p[1] == 'i'))
+                ++n;
+        }
+        return n;
+    };
+    inflate("xl/sharedStrings.xml");
+    qint64 found = count('s');
+    inflate("xl/worksheets/sheet1.xml");
+    found += count('c');
+    unzClose(zip);
+    return found;
+}
+
 void removeImported(TDatabase &db, int firstId)
 {
     const TDBParameters p{MakeParameter(QStringLiteral("Id"), firstId)};
@@ -242,6 +286,7 @@ void run(TDatabase &db, const QString &workbook, const QVector<QVector<QString>>
     TSheet sheet;
     QVector<int> mapping;
     QVector<TImportRow> rows;
+    TImportCheck checked;
     auto parse = [&] {
         QString error;
         auto reader = TSheetReader::ForFile(workbook, &error);
@@ -253,18 +298,24 @@ void run(TDatabase &db, const QString &workbook, const QVector<QVector<QString>>
         rows = TEmployeeImport::RowsOf(sheet, mapping);
     };
     auto check = [&] {
-        const TImportCheck c = TEmployeeImport::CheckRows(rows);
-        if (!c.AllGood())
-            throw QmError(c.Summary(rows));
+        checked = TEmployeeImport::CheckRows(rows);
+        if (!checked.AllGood())
+            throw QmError(checked.Summary(rows));
     };
-    // The import checks again before it writes, as the wizard does.
+    // As the wizard imports: the preview's rows, checked when it was filled.
     auto import = [&] {
+        if (TEmployeeImport::ImportRows(rows, checked) != rows.size())
+            throw QmError(QStringLiteral("not every row was imported"));
+    };
+    // Without a check before: every value checked, then written.
+    auto importAlone = [&] {
         if (TEmployeeImport::ImportRows(rows) != rows.size())
             throw QmError(QStringLiteral("not every row was imported"));
     };
+    qint64 scanned = 0;
 
-    QVector<double> parseMs, rowsMs, checkMs, importMs, floorMs;
-    QVector<double> parseCpu, rowsCpu, checkCpu, importCpu, floorCpu;
+    QVector<double> parseMs, rowsMs, checkMs, importMs, aloneMs, floorMs, parseFloorMs;
+    QVector<double> parseCpu, rowsCpu, checkCpu, importCpu, aloneCpu, floorCpu, parseFloorCpu;
     auto timed
         = [](const std::function<void()> &work, QVector<double> &wall, QVector<double> &cpu) {
               QElapsedTimer t;
@@ -274,7 +325,10 @@ void run(TDatabase &db, const QString &workbook, const QVector<QVector<QString>>
               wall << t.nsecsElapsed() / 1e6;
               cpu << processCpuMs() - cpu0;
           };
+    // Program and floors in turns, so that a busy moment of the machine
+    // falls on both alike.
     for (int i = 0; i < repeat; ++i) {
+        timed([&] { scanned = parseFloor(workbook); }, parseFloorMs, parseFloorCpu);
         timed(parse, parseMs, parseCpu);
         timed(toRows, rowsMs, rowsCpu);
         timed(check, checkMs, checkCpu);
@@ -282,25 +336,38 @@ void run(TDatabase &db, const QString &workbook, const QVector<QVector<QString>>
         removeImported(db, firstId);
         timed([&] { floor(raw); }, floorMs, floorCpu);
         removeImported(db, firstId);
+        timed(importAlone, aloneMs, aloneCpu);
+        removeImported(db, firstId);
     }
     auto median = [](QVector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    const Times floorTimes{median(floorMs), median(floorCpu)};
-    const Times parseTimes{median(parseMs), median(parseCpu)};
-    const Times rowsTimes{median(rowsMs), median(rowsCpu)};
-    const Times checkTimes{median(checkMs), median(checkCpu)};
-    const Times importTimes{median(importMs), median(importCpu)};
-    std::printf("%d employees, %d fields each\n", static_cast<int>(rows.size()),
-        static_cast<int>(ImportFields().size()));
-    report("read the sheet", parseTimes, floorTimes, 3);
-    report("rows and their field texts", rowsTimes, floorTimes, 3);
-    report("check (the dialog's count)", checkTimes, floorTimes, 3);
-    report("import (check again and write)", importTimes, floorTimes, 3);
-    const Times path{parseTimes.wall + rowsTimes.wall + importTimes.wall,
-        parseTimes.cpu + rowsTimes.cpu + importTimes.cpu};
-    report("read + rows + import", path, floorTimes, 3);
+    auto times = [&median](const QVector<double> &wall, const QVector<double> &cpu) {
+        return Times{median(wall), median(cpu)};
+    };
+    const Times insertFloor = times(floorMs, floorCpu);
+    const Times readFloor = times(parseFloorMs, parseFloorCpu);
+    const Times parseTimes = times(parseMs, parseCpu);
+    const Times rowsTimes = times(rowsMs, rowsCpu);
+    const Times checkTimes = times(checkMs, checkCpu);
+    const Times importTimes = times(importMs, importCpu);
+    const Times aloneTimes = times(aloneMs, aloneCpu);
+    std::printf("%d employees, %d fields each; the parse floor found %lld cells and strings\n",
+        static_cast<int>(rows.size()), static_cast<int>(ImportFields().size()),
+        static_cast<long long>(scanned));
+    std::printf("floors: insert %.1f ms wall (%.1f CPU), parse %.1f ms wall (%.1f CPU)\n",
+        insertFloor.wall, insertFloor.cpu, readFloor.wall, readFloor.cpu);
+    report("read the sheet (vs parse floor)", parseTimes, readFloor, 3);
+    report("rows and their field texts", rowsTimes, insertFloor, 3);
+    report("check (the dialog's count)", checkTimes, insertFloor, 3);
+    report("import (checked rows: write)", importTimes, insertFloor, 3);
+    report("import alone (check and write)", aloneTimes, insertFloor, 3);
+    const Times path{parseTimes.wall + rowsTimes.wall + checkTimes.wall + importTimes.wall,
+        parseTimes.cpu + rowsTimes.cpu + checkTimes.cpu + importTimes.cpu};
+    report("read + rows + check + import", path, insertFloor, 3);
+    report("  the same vs parse + insert floor", path,
+        Times{readFloor.wall + insertFloor.wall, readFloor.cpu + insertFloor.cpu}, 3);
 }
 
 } // namespace

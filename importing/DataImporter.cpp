@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -23,6 +24,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -50,6 +52,62 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 const QString sheetRowField = QStringLiteral("SheetRow");
 
 } // namespace
+
+// ---------------------------------------------------------------- preview grid
+
+TImportPreviewGrid::TImportPreviewGrid(QWidget *parent)
+    : TqmDBGrid(parent)
+{
+    m_view->viewport()->installEventFilter(this);
+}
+
+void TImportPreviewGrid::SetRefusals(int keyField, const QHash<QPair<int, int>, Refusal> &refusals)
+{
+    m_keyField = keyField;
+    m_refusals = refusals;
+    m_view->viewport()->update();
+}
+
+QString TImportPreviewGrid::RefusalAt(int row, int field) const
+{
+    const TDataSet *set = DataSet();
+    if (m_refusals.isEmpty() || !set || !set->Active() || m_keyField < 0 || row < 0
+        || row >= set->RecordCount())
+        return QString();
+    const auto it = m_refusals.constFind({set->ValueAt(row, m_keyField).toInt(), field});
+    if (it == m_refusals.constEnd() || set->ValueAt(row, field).toString() != it->Value)
+        return QString();
+    return it->Reason;
+}
+
+void TImportPreviewGrid::PrepareCell(TField *field, int row, QStyleOptionViewItem &option)
+{
+    TqmDBGrid::PrepareCell(field, row, option);
+    if (!field || RefusalAt(row, field->Index()).isEmpty())
+        return;
+    // The colours the annotated workbook marks refused cells with.
+    if (!(option.state & QStyle::State_Selected))
+        option.backgroundBrush = QColor(0xFF, 0xC7, 0xCE);
+    option.palette.setColor(QPalette::Text, QColor(0x9C, 0x00, 0x06));
+}
+
+bool TImportPreviewGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = m_view->indexAt(help->pos());
+        const TField *field = index.isValid() ? GridModel()->ColumnField(index.column()) : nullptr;
+        const QString reason = field ? RefusalAt(index.row(), field->Index()) : QString();
+        if (!reason.isEmpty()) {
+            QToolTip::showText(
+                help->globalPos(), reason, m_view->viewport(), m_view->visualRect(index));
+            return true;
+        }
+    }
+    return TqmDBGrid::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- wizard
 
 TDataImporterFrm::TDataImporterFrm(QWidget *parent)
     : TaDlgBase(parent, TFormPosition::OwnerCenter)
@@ -138,7 +196,7 @@ TDataImporterFrm::TDataImporterFrm(QWidget *parent)
     auto *page4 = new QWidget(PageControl1);
     page4->setObjectName(QStringLiteral("TabSheet4"));
     auto *l4 = new QVBoxLayout(page4);
-    DBGrid1 = new TqmDBGrid(page4);
+    DBGrid1 = new TImportPreviewGrid(page4);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetReadOnly(false);
     DBGrid1->TableView()->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -210,7 +268,9 @@ void TDataImporterFrm::showPage(int index)
 {
     PageControl1->setCurrentIndex(index);
     PriBtn1->setEnabled(index > 0);
-    NxtBtn1->setText(index == PageControl1->count() - 1 ? S("完成(&N)") : S("下一步(&N)"));
+    const bool last = index == PageControl1->count() - 1;
+    NxtBtn1->setText(last ? S("完成(&N)") : S("下一步(&N)"));
+    NxtBtn1->setToolTip(last ? S("把预览中的全部数据导入数据库") : QString());
 }
 
 void TDataImporterFrm::NxtBtn1Click()
@@ -408,7 +468,7 @@ void TDataImporterFrm::FillPreview()
     ProgressBar1->hide();
     m_previewSet->First();
     DBGrid1->RebuildColumns();
-    showCheck(CheckRows(rows));
+    showCheck(rows, CheckRows(rows));
 }
 
 QVector<TImportRow> TDataImporterFrm::PreviewRows() const
@@ -431,11 +491,25 @@ QVector<TImportRow> TDataImporterFrm::PreviewRows() const
     return rows;
 }
 
-void TDataImporterFrm::showCheck(const TImportCheck &check)
+void TDataImporterFrm::showCheck(const QVector<TImportRow> &rows, const TImportCheck &check)
 {
+    m_check = check;
+    QHash<QPair<int, int>, TImportPreviewGrid::Refusal> refusals;
+    for (int r = 0; r < rows.size() && r < check.Problems.size(); ++r) {
+        for (const TImportProblem &p : check.Problems[r]) {
+            if (p.Field < 0)
+                continue;
+            TImportPreviewGrid::Refusal &refusal = refusals[{rows[r].SheetRow, p.Field}];
+            refusal.Value = rows[r].Values.value(p.Field);
+            refusal.Reason
+                += (refusal.Reason.isEmpty() ? QString() : QStringLiteral("\n")) + p.Text;
+        }
+    }
+    DBGrid1->SetRefusals(static_cast<int>(TargetNames().size()), refusals);
+
     QString text = S("可以导入 %1 行").arg(check.Good);
     if (check.Refused)
-        text += S(", 有问题 %1 行(请按“检查”查看原因)").arg(check.Refused);
+        text += S(", 有问题 %1 行(标红的单元格, 鼠标停在上面可看原因)").arg(check.Refused);
     if (check.SkippedCount)
         text += S(", 空行 %1 行将略过").arg(check.SkippedCount);
     lblCheck1->setText(text + S("."));
@@ -453,7 +527,7 @@ void TDataImporterFrm::CheckBtn1Click()
         WaitCursor wait;
         check = CheckRows(rows);
     }
-    showCheck(check);
+    showCheck(rows, check);
     const QFileInfo source(QDir::fromNativeSeparators(edtExcelFile1->text().trimmed()));
     const QString suggested
         = source.dir().filePath(source.completeBaseName() + S("-检查结果.xlsx"));
@@ -530,7 +604,7 @@ bool TDataImporterFrm::ImportRows()
     int written = 0;
     try {
         WaitCursor wait;
-        written = WriteRows(rows, [this](int done, int) {
+        written = WriteRows(rows, m_check, [this](int done, int) {
             if (done % 200 == 0) {
                 ProgressBar1->setValue(done);
                 ProgressBar1->repaint();
@@ -542,8 +616,7 @@ bool TDataImporterFrm::ImportRows()
     ProgressBar1->hide();
     DBGrid1->setUpdatesEnabled(true);
     if (!failure.isEmpty()) {
-        const TImportCheck check = CheckRows(rows);
-        showCheck(check);
+        showCheck(rows, CheckRows(rows));
         prompter().message(MessageKind::Warning, messageCaption(MessageKind::Warning),
             S("\r没有完全导入成功, 请检查数据后重试.\r\n\r\n") + failure, MessageButton::Ok,
             MessageButton::Ok);

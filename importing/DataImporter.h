@@ -1,8 +1,10 @@
 #pragma once
 
+#include "DataSet.h"
 #include "EmployeeImport.h"
 #include "SheetReader.h"
 #include "aDlg.h"
+#include "qmDBGrids.h"
 
 #include <QHash>
 #include <memory>
@@ -15,8 +17,36 @@ class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 class QAction;
-class TDataSet;
-class TqmDBGrid;
+// The preview's grid: a value the last check refused shows red, with the
+// reason as its tooltip, for as long as the cell holds that value.
+class TImportPreviewGrid : public TqmDBGrid
+{
+    Q_OBJECT
+public:
+    explicit TImportPreviewGrid(QWidget *parent = nullptr);
+
+    struct Refusal
+    {
+        QString Value;
+        QString Reason;
+    };
+    // Refusals by the row's key (the value of the set's field keyField, the
+    // worksheet row, which stays with the row when others are deleted) and
+    // the field's index.
+    void SetRefusals(int keyField, const QHash<QPair<int, int>, Refusal> &refusals);
+    // Why the cell's value was refused; empty when it was not, or when it
+    // was changed since.
+    QString RefusalAt(int row, int field) const;
+
+    void PrepareCell(TField *field, int row, QStyleOptionViewItem &option) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int m_keyField = -1;
+    QHash<QPair<int, int>, Refusal> m_refusals;
+};
 
 // "导入": the four-page wizard that reads a worksheet of a workbook (.xlsx or
 // .xls), matches its columns to the target's fields, shows the rows to
@@ -48,7 +78,7 @@ public:
     // Page 3
     QTableWidget *ValueListEditor1;
     // Page 4
-    TqmDBGrid *DBGrid1;
+    TImportPreviewGrid *DBGrid1;
     QAction *N1;
     QAction *N2;
     QPushButton *CheckBtn1;
@@ -79,6 +109,9 @@ public:
     const TSheet &Source() const { return m_sheet; }
     // The mapping the preview was filled with.
     const QVector<int> &PreviewMapping() const { return m_previewMapping; }
+    // The last check of the preview's rows (filling it, "检查", an import
+    // that failed); an import of rows unchanged since writes its values.
+    const TImportCheck &LastCheck() const { return m_check; }
 
 protected:
     // The target's fields: names and captions, in the mapping's order.
@@ -89,7 +122,10 @@ protected:
     virtual QVector<TImportRow> RowsOf(const TSheet &sheet, const QVector<int> &mapping) = 0;
     virtual TImportCheck CheckRows(const QVector<TImportRow> &rows) = 0;
     // Writes every row or none, raising QmError; returns the rows written.
-    virtual int WriteRows(const QVector<TImportRow> &rows, const TEmployeeImport::Progress &p) = 0;
+    // checked is the rows' last check, reused while they are unchanged.
+    virtual int WriteRows(const QVector<TImportRow> &rows, const TImportCheck &checked,
+        const TEmployeeImport::Progress &p)
+        = 0;
     virtual bool WriteAnnotated(const QString &path, const QVector<TImportRow> &rows,
         const TImportCheck &check, QString *error)
         = 0;
@@ -100,7 +136,8 @@ protected:
 
 private:
     void showPage(int index);
-    void showCheck(const TImportCheck &check);
+    // Keeps the check, shows its counts and marks the refused cells.
+    void showCheck(const QVector<TImportRow> &rows, const TImportCheck &check);
     void closeSource();
 
     std::unique_ptr<TSheetReader> m_reader;
@@ -111,4 +148,5 @@ private:
     // Per worksheet row, the fields whose number lost digits (TImportRow).
     QHash<int, QHash<int, QString>> m_lostDigits;
     QVector<int> m_previewMapping;
+    TImportCheck m_check;
 };

@@ -16,7 +16,10 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <xlsxwriter.h>
 
 namespace {
@@ -96,13 +99,6 @@ QDate parseDate(QStringView text)
     return QDate(year, month, day);
 }
 
-// Dates travel as the text every save binds ("yyyy-MM-dd HH:mm:ss"), which
-// both engines take without a QDateTime per value.
-QString boundDate(const QDate &day)
-{
-    return day.toString(Qt::ISODate) + QLatin1String(" 00:00:00");
-}
-
 bool parseNumber(const QString &text, double *value)
 {
     bool ok = false;
@@ -110,45 +106,6 @@ bool parseNumber(const QString &text, double *value)
     t.remove(QLatin1Char(','));
     *value = t.toDouble(&ok);
     return ok && std::isfinite(*value);
-}
-
-// The value a checked field is written with.
-QVariant typedValue(const TImportField &f, const QString &text, QString *problem)
-{
-    switch (f.Type) {
-    case K::Integer: {
-        double v = 0;
-        if (text.isEmpty())
-            return 0;
-        if (!parseNumber(text, &v) || v != std::floor(v) || v < 0 || v > 1e6) {
-            *problem = S("“%1”不是有效的整数").arg(text);
-            return QVariant();
-        }
-        return static_cast<int>(v);
-    }
-    case K::Float: {
-        double v = 0;
-        if (text.isEmpty())
-            return QVariant();
-        if (!parseNumber(text, &v)) {
-            *problem = S("“%1”不是有效的数字").arg(text);
-            return QVariant();
-        }
-        return v;
-    }
-    case K::Date: {
-        if (text.isEmpty())
-            return QVariant();
-        const QDate d = parseDate(text);
-        if (!d.isValid() || d.year() < 1900 || d.year() > 2200) {
-            *problem = S("“%1”不是有效的日期(应写作 2024-03-01)").arg(text);
-            return QVariant();
-        }
-        return boundDate(d);
-    }
-    default:
-        return text;
-    }
 }
 
 bool underVisibleDepartment(const QString &code)
@@ -439,41 +396,208 @@ QVector<TImportRow> TEmployeeImport::RowsOf(const TSheet &sheet, const QVector<i
 
 // ---------------------------------------------------------------- checks
 
-namespace {
-
-// The checked values of the rows, ready to bind, and the problems found.
-struct TChecked
+// What a check made of the rows: each value as it is written, UTF-8 in one
+// buffer, and the rows it was made of, so that an import of the same rows
+// writes these instead of checking every value again.
+struct TCheckedValues
 {
-    TImportCheck check;
-    QVector<QVector<QVariant>> values;
+    struct Span
+    {
+        qint32 start = -1; // -1: NULL
+        qint32 size = 0;
+    };
+
+    QVector<TImportRow> rows;
+    QByteArray text;
+    qsizetype used = 0;
+    // Fields() spans per row, row after row.
+    QVector<Span> spans;
+
+    Span &at(int row, int field) { return spans[row * ImportFields().size() + field]; }
+    const Span &at(int row, int field) const { return spans[row * ImportFields().size() + field]; }
+    char *reserve(qsizetype bytes)
+    {
+        if (used + bytes > text.size())
+            text.resize(std::max(text.size() * 2, used + bytes + 4096));
+        return text.data() + used;
+    }
+    Span add(const char *bytes, qsizetype size)
+    {
+        char *out = reserve(size);
+        std::memcpy(out, bytes, static_cast<size_t>(size));
+        return commit(out + size);
+    }
+    Span add(QStringView s)
+    {
+        char *out = reserve(s.size() * 3);
+        const char16_t *p = s.utf16();
+        const char16_t *end = p + s.size();
+        for (; p < end; ++p) {
+            const char32_t c = *p;
+            if (c < 0x80) {
+                *out++ = static_cast<char>(c);
+            } else if (c < 0x800) {
+                *out++ = static_cast<char>(0xC0 | (c >> 6));
+                *out++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+                const char32_t u = QChar::surrogateToUcs4(static_cast<char16_t>(c), p[1]);
+                ++p;
+                *out++ = static_cast<char>(0xF0 | (u >> 18));
+                *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+                *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (u & 0x3F));
+            } else {
+                // A lone surrogate is no character: the replacement one.
+                const char32_t u = QChar::isSurrogate(c) ? 0xFFFD : c;
+                *out++ = static_cast<char>(0xE0 | (u >> 12));
+                *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (u & 0x3F));
+            }
+        }
+        return commit(out);
+    }
+    Span commit(char *end)
+    {
+        const Span span{static_cast<qint32>(used), static_cast<qint32>(end - text.data() - used)};
+        used = end - text.data();
+        return span;
+    }
+    QString string(const Span &span) const
+    {
+        return span.start < 0 ? QString()
+                              : QString::fromUtf8(text.constData() + span.start, span.size);
+    }
+
+    // Whether these are the rows the values were made of.
+    bool madeOf(const QVector<TImportRow> &other) const
+    {
+        if (other.size() != rows.size())
+            return false;
+        if (other.isEmpty() || other.constData() == rows.constData())
+            return true;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            const TImportRow &a = rows[r];
+            const TImportRow &b = other[r];
+            if (a.SheetRow != b.SheetRow || a.Values.size() != b.Values.size()
+                || a.LostDigits != b.LostDigits)
+                return false;
+            if (a.Values.constData() == b.Values.constData())
+                continue;
+            for (qsizetype f = 0; f < a.Values.size(); ++f) {
+                const QString &x = a.Values[f];
+                const QString &y = b.Values[f];
+                if (x.size() != y.size() || (x.constData() != y.constData() && x != y))
+                    return false;
+            }
+        }
+        return true;
+    }
 };
 
-TChecked checkAll(const QVector<TImportRow> &rows)
+namespace {
+
+// "yyyy-MM-dd 00:00:00", the form every save binds dates in.
+int writeBoundDate(const QDate &day, char *out)
+{
+    int y = day.year();
+    const int m = day.month();
+    const int d = day.day();
+    for (int i = 3; i >= 0; --i, y /= 10)
+        out[i] = static_cast<char>('0' + y % 10);
+    out[4] = '-';
+    out[5] = static_cast<char>('0' + m / 10);
+    out[6] = static_cast<char>('0' + m % 10);
+    out[7] = '-';
+    out[8] = static_cast<char>('0' + d / 10);
+    out[9] = static_cast<char>('0' + d % 10);
+    std::memcpy(out + 10, " 00:00:00", 9);
+    return 19;
+}
+
+// A number such as people type it, "1,234.5" included; plain decimals are
+// read straight from their characters.
+bool readNumber(QStringView text, double *value)
+{
+    char digits[32];
+    qsizetype n = 0;
+    bool plain = text.size() < qsizetype(sizeof digits);
+    for (qsizetype i = 0; plain && i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c >= u'0' && c <= u'9') || c == u'.' || (c == u'-' && i == 0))
+            digits[n++] = static_cast<char>(c);
+        else if (c != u',')
+            plain = false;
+    }
+    if (plain) {
+        const auto [end, error] = std::from_chars(digits, digits + n, *value);
+        if (error == std::errc() && end == digits + n)
+            return std::isfinite(*value);
+    }
+    return parseNumber(text.toString(), value);
+}
+
+// What the database holds that a row may collide with; read once per check
+// and again inside the import's transaction.
+struct TStored
+{
+    QSet<QString> departments;
+    // Identity numbers compare as normalised (a final x is an X).
+    QSet<QString> ids;
+    QSet<QString> codes;
+
+    static TStored read()
+    {
+        return {storedValues(S("select Code from department")),
+            storedValues(S("select IdCode from employee"), true),
+            storedValues(S("select Code from empjoin"))};
+    }
+};
+
+struct TFieldIndexes
+{
+    int name = ImportFieldIndex(S("Name"));
+    int sex = ImportFieldIndex(S("Sex"));
+    int birthday = ImportFieldIndex(S("Birthday"));
+    int id = ImportFieldIndex(S("IdCode"));
+    int code = ImportFieldIndex(S("Code"));
+    int department = ImportFieldIndex(S("DutyDeptId"));
+    int duty = ImportFieldIndex(S("DutyName"));
+    int joined = ImportFieldIndex(S("Joindate"));
+};
+
+QString storedProblem(const TImportField &field, const QString &value)
+{
+    return S("%1 已是另一位职员的%2").arg(value, field.Caption());
+}
+
+// Every value of every row checked against its column and the database;
+// the values as they are written go into *out.
+TImportCheck checkAll(const QVector<TImportRow> &rows, TCheckedValues *out)
 {
     const auto &fields = ImportFields();
-    const int nameField = ImportFieldIndex(S("Name"));
-    const int sexField = ImportFieldIndex(S("Sex"));
-    const int birthdayField = ImportFieldIndex(S("Birthday"));
-    const int idField = ImportFieldIndex(S("IdCode"));
-    const int codeField = ImportFieldIndex(S("Code"));
+    const int fieldCount = static_cast<int>(fields.size());
+    const TFieldIndexes at;
 
     const TColumnLengths &lengths = TheDatabase->ColumnLengths();
-    QVector<int> limits(fields.size());
-    for (int f = 0; f < fields.size(); ++f)
+    QVector<int> limits(fieldCount);
+    for (int f = 0; f < fieldCount; ++f)
         limits[f] = lengths.Of(fields[f].Table, fields[f].Column);
 
-    const QSet<QString> departments = storedValues(S("select Code from department"));
-    // Identity numbers compare as normalised (a final x is an X).
-    const QSet<QString> storedIds = storedValues(S("select IdCode from employee"), true);
-    const QSet<QString> storedCodes = storedValues(S("select Code from empjoin"));
+    const TStored stored = TStored::read();
+    // A department's verdict once per code: empty when it may be used.
+    QHash<QString, QString> departmentProblems;
     QHash<QString, int> idsInFile;
     QHash<QString, int> codesInFile;
 
-    TChecked out;
-    TImportCheck &check = out.check;
+    out->rows = rows;
+    out->spans = QVector<TCheckedValues::Span>(rows.size() * fieldCount);
+    out->text.resize(std::max<qsizetype>(4096, rows.size() * fieldCount * 12));
+    out->used = 0;
+
+    TImportCheck check;
     check.Problems.resize(rows.size());
     check.Skipped.resize(rows.size());
-    out.values.resize(rows.size());
+    const TCheckedValues::Span zero = out->add("0", 1);
     for (int r = 0; r < rows.size(); ++r) {
         const TImportRow &row = rows[r];
         if (row.IsEmpty()) {
@@ -485,58 +609,124 @@ TChecked checkAll(const QVector<TImportRow> &rows)
         auto refuse = [&problems](int f, const QString &text) {
             problems.append({f, text});
         };
-        QVector<QVariant> &values = out.values[r];
-        values.resize(fields.size());
-        for (int f = 0; f < fields.size(); ++f) {
+        TCheckedValues::Span *spans = &out->at(r, 0);
+        QDate birthday;
+        for (int f = 0; f < fieldCount; ++f) {
             const TImportField &field = fields[f];
-            const QString text = f < row.Values.size() ? row.Values[f].trimmed() : QString();
-            if (row.LostDigits.contains(f) && row.LostDigits.value(f) == row.Values.value(f)) {
+            static const QString none;
+            const QString &raw = f < row.Values.size() ? row.Values[f] : none;
+            const QStringView text = QStringView(raw).trimmed();
+            if (!row.LostDigits.isEmpty() && row.LostDigits.contains(f)
+                && row.LostDigits.value(f) == raw) {
                 refuse(f,
                     S("工作簿把它存成了数字, 15位以后的数字已丢失; "
                       "请把该列设为文本格式后重新填写"));
                 continue;
             }
-            if (limits[f] > 0) {
-                const int length = ColumnInfo::TextLength(text);
+            if (limits[f] > 0 && text.size() > limits[f]) {
+                const int length = ColumnInfo::TextLength(text.toString());
                 if (length > limits[f]) {
                     refuse(f, ColumnInfo::TooLongMessage(field.Caption(), limits[f], length));
                     continue;
                 }
             }
-            QString problem;
-            values[f] = typedValue(field, text, &problem);
-            if (!problem.isEmpty())
-                refuse(f, problem);
-            if (field.Type == K::Department && !text.isEmpty()) {
-                if (!departments.contains(text))
-                    refuse(f, S("部门编码 %1 不存在").arg(text));
-                else if (!underVisibleDepartment(text))
-                    refuse(f, S("您无权管理部门 %1 的职员").arg(text));
+            switch (field.Type) {
+            case K::Text:
+            case K::IdentityNumber:
+                spans[f] = out->add(text);
+                break;
+            case K::Integer: {
+                if (text.isEmpty()) {
+                    spans[f] = zero;
+                    break;
+                }
+                double v = 0;
+                if (!readNumber(text, &v) || v != std::floor(v) || v < 0 || v > 1e6) {
+                    refuse(f, S("“%1”不是有效的整数").arg(text));
+                    break;
+                }
+                char digits[16];
+                const auto written
+                    = std::to_chars(digits, digits + sizeof digits, static_cast<int>(v));
+                spans[f] = out->add(digits, written.ptr - digits);
+                break;
+            }
+            case K::Float: {
+                if (text.isEmpty())
+                    break;
+                double v = 0;
+                if (!readNumber(text, &v)) {
+                    refuse(f, S("“%1”不是有效的数字").arg(text));
+                    break;
+                }
+                // The shortest text that reads back as the same double.
+                char digits[32];
+                const auto written = std::to_chars(digits, digits + sizeof digits, v);
+                spans[f] = out->add(digits, written.ptr - digits);
+                break;
+            }
+            case K::Date: {
+                if (text.isEmpty())
+                    break;
+                const QDate d = parseDate(text);
+                if (!d.isValid() || d.year() < 1900 || d.year() > 2200) {
+                    refuse(f, S("“%1”不是有效的日期(应写作 2024-03-01)").arg(text));
+                    break;
+                }
+                if (f == at.birthday)
+                    birthday = d;
+                char bound[20];
+                spans[f] = out->add(bound, writeBoundDate(d, bound));
+                break;
+            }
+            case K::Department: {
+                // Empty codes are stored as NULL, as every save does.
+                if (text.isEmpty())
+                    break;
+                const QString code = text.size() == raw.size() ? raw : text.toString();
+                auto known = departmentProblems.constFind(code);
+                if (known == departmentProblems.constEnd()) {
+                    QString problem;
+                    if (!stored.departments.contains(code))
+                        problem = S("部门编码 %1 不存在").arg(code);
+                    else if (!underVisibleDepartment(code))
+                        problem = S("您无权管理部门 %1 的职员").arg(code);
+                    known = departmentProblems.insert(code, problem);
+                }
+                if (!known->isEmpty())
+                    refuse(f, *known);
+                spans[f] = out->add(text);
+                break;
+            }
             }
         }
-        if (values[nameField].toString().isEmpty())
-            refuse(nameField, S("姓名必须填写"));
+        if (spans[at.name].size == 0)
+            refuse(at.name, S("姓名必须填写"));
 
-        const TIdentityNumber id = CheckIdentityNumber(values[idField].toString());
-        if (id.Status != TIdentityNumber::State::Empty && !row.LostDigits.contains(idField)) {
+        const bool idLost = row.LostDigits.contains(at.id)
+            && row.LostDigits.value(at.id) == row.Values.value(at.id);
+        QString idValue;
+        if (!idLost && spans[at.id].size > 0) {
+            const TIdentityNumber id = CheckIdentityNumber(out->string(spans[at.id]));
             if (!id.IsValid()) {
-                refuse(idField, id.Problem());
+                refuse(at.id, id.Problem());
             } else {
-                values[idField] = id.Normalized;
+                idValue = id.Normalized;
+                spans[at.id] = out->add(idValue);
                 // What the number tells fills what was left empty; what
                 // contradicts it is refused, as the profile window asks.
-                const QVariant birthday = values[birthdayField];
-                if (birthday.isNull())
-                    values[birthdayField] = boundDate(id.Birthday);
-                else if (birthday.toString() != boundDate(id.Birthday))
-                    refuse(birthdayField,
+                char bound[20];
+                if (!birthday.isValid())
+                    spans[at.birthday] = out->add(bound, writeBoundDate(id.Birthday, bound));
+                else if (birthday.isValid() && birthday != id.Birthday)
+                    refuse(at.birthday,
                         S("与身份证号不符, 按身份证号应为 %1")
                             .arg(id.Birthday.toString(QStringLiteral("yyyy-MM-dd"))));
-                const QString sex = values[sexField].toString();
-                if (sex.isEmpty())
-                    values[sexField] = id.Sex;
-                else if (sex != id.Sex)
-                    refuse(sexField, S("与身份证号不符, 按身份证号应为 %1").arg(id.Sex));
+                const TCheckedValues::Span sex = spans[at.sex];
+                if (sex.size == 0)
+                    spans[at.sex] = out->add(id.Sex);
+                else if (out->string(sex) != id.Sex)
+                    refuse(at.sex, S("与身份证号不符, 按身份证号应为 %1").arg(id.Sex));
             }
         }
         const struct
@@ -544,15 +734,18 @@ TChecked checkAll(const QVector<TImportRow> &rows)
             int field;
             const QSet<QString> &stored;
             QHash<QString, int> &seen;
-        } uniques[] = {{idField, storedIds, idsInFile}, {codeField, storedCodes, codesInFile}};
+        } uniques[] = {{at.id, stored.ids, idsInFile}, {at.code, stored.codes, codesInFile}};
         for (const auto &u : uniques) {
-            const QString v = values[u.field].toString();
+            if (spans[u.field].size == 0)
+                continue;
+            const QString v
+                = u.field == at.id && !idValue.isEmpty() ? idValue : out->string(spans[u.field]);
             if (v.isEmpty())
                 continue;
             if (u.stored.contains(v))
-                refuse(u.field, S("%1 已是另一位职员的%2").arg(v, fields[u.field].Caption()));
-            else if (u.seen.contains(v))
-                refuse(u.field, S("%1 与第 %2 行重复").arg(v).arg(u.seen.value(v)));
+                refuse(u.field, storedProblem(fields[u.field], v));
+            else if (const auto seen = u.seen.constFind(v); seen != u.seen.constEnd())
+                refuse(u.field, S("%1 与第 %2 行重复").arg(v).arg(*seen));
             else
                 u.seen.insert(v, row.SheetRow > 0 ? row.SheetRow : r + 1);
         }
@@ -561,76 +754,125 @@ TChecked checkAll(const QVector<TImportRow> &rows)
         else
             ++check.Refused;
     }
-    return out;
+    return check;
+}
+
+// What the database gained since the rows were checked: departments gone,
+// archive or identity numbers now stored. The problems per row, as a check
+// gives them.
+QVector<QVector<TImportProblem>> storedConflicts(
+    const TCheckedValues &values, const TImportCheck &check)
+{
+    const auto &fields = ImportFields();
+    const TFieldIndexes at;
+    const TStored stored = TStored::read();
+    QVector<QVector<TImportProblem>> problems(values.rows.size());
+    for (int r = 0; r < values.rows.size(); ++r) {
+        if (check.Skipped.value(r))
+            continue;
+        const QString department = values.string(values.at(r, at.department));
+        if (!department.isEmpty() && !stored.departments.contains(department))
+            problems[r].append({at.department, S("部门编码 %1 不存在").arg(department)});
+        for (const int f : {at.id, at.code}) {
+            const QString v = values.string(values.at(r, f));
+            if (!v.isEmpty() && (f == at.id ? stored.ids : stored.codes).contains(v))
+                problems[r].append({f, storedProblem(fields[f], v)});
+        }
+    }
+    return problems;
 }
 
 } // namespace
 
 TImportCheck TEmployeeImport::CheckRows(const QVector<TImportRow> &rows)
 {
-    return checkAll(rows).check;
+    auto values = std::make_shared<TCheckedValues>();
+    TImportCheck check = checkAll(rows, values.get());
+    check.Values = std::move(values);
+    return check;
 }
 
 int TEmployeeImport::ImportRows(const QVector<TImportRow> &rows, const Progress &progress)
 {
-    const TChecked checked = checkAll(rows);
-    if (!checked.check.AllGood())
-        throw QmError(S("有 %1 行不能导入, 没有导入任何数据:\n").arg(checked.check.Refused)
-            + checked.check.Summary(rows));
+    return ImportRows(rows, TImportCheck(), progress);
+}
+
+int TEmployeeImport::ImportRows(
+    const QVector<TImportRow> &rows, const TImportCheck &checked, const Progress &progress)
+{
+    // The check the rows had is theirs while they are unchanged; otherwise
+    // (edited since, or none) every value is checked now.
+    TImportCheck check;
+    if (checked.Values && checked.Values->madeOf(rows))
+        check = checked;
+    else
+        check = CheckRows(rows);
+    if (!check.AllGood())
+        throw QmError(
+            S("有 %1 行不能导入, 没有导入任何数据:\n").arg(check.Refused) + check.Summary(rows));
+    const TCheckedValues &values = *check.Values;
     const auto &fields = ImportFields();
-    QStringList employeeNames;
-    QStringList joinNames;
-    for (const TImportField &f : fields)
-        (f.Table == QLatin1String("employee") ? employeeNames : joinNames) << f.Name;
+    const int fieldCount = static_cast<int>(fields.size());
+    const TFieldIndexes at;
 
     TDatabase &db = *TheDatabase;
-    const int total = checked.check.Good;
+    const int total = check.Good;
     int done = 0;
     int currentRow = 0;
     db.BeginTrans();
     try {
+        // A check made earlier is as old as the wizard's preview: what
+        // other users stored since counts, too.
+        if (checked.Values == check.Values) {
+            TImportCheck again = check;
+            again.Problems = storedConflicts(values, check);
+            again.Good = again.Refused = 0;
+            for (int r = 0; r < again.Problems.size(); ++r)
+                if (!again.Skipped.value(r))
+                    ++(again.Problems[r].isEmpty() ? again.Good : again.Refused);
+            if (!again.AllGood())
+                throw QmError(S("有 %1 行不能导入, 没有导入任何数据:\n").arg(again.Refused)
+                    + again.Summary(rows));
+        }
         // Ids are taken once; the transaction keeps them ours until commit.
         int id = Conventions::NextId(S("employee"), S("Id"), &db);
         TDatabase::Batch employees(db, employeeInsert);
         TDatabase::Batch joins(db, joinInsert);
-        const int deptField = ImportFieldIndex(S("DutyDeptId"));
-        const int dutyField = ImportFieldIndex(S("DutyName"));
-        const int joinDateField = ImportFieldIndex(S("Joindate"));
-        // The parameters are made once, named in lower case (what the
-        // statement layer looks them up by); each row only sets the values.
-        TDBParameters employeeParams{MakeParameter(S("id"), QVariant())};
-        TDBParameters joinParams{MakeParameter(S("empid"), QVariant())};
-        QVector<QVariant *> valueOf(fields.size());
-        for (int f = 0; f < fields.size(); ++f) {
-            TDBParameters &list
-                = fields[f].Table == QLatin1String("employee") ? employeeParams : joinParams;
-            list.append(MakeParameter(fields[f].Column.toLower(), QVariant()));
+        struct Target
+        {
+            TDatabase::Batch *batch;
+            int index;
+        };
+        QVector<Target> targets(fieldCount);
+        for (int f = 0; f < fieldCount; ++f) {
+            TDatabase::Batch *batch
+                = fields[f].Table == QLatin1String("employee") ? &employees : &joins;
+            targets[f] = {batch, batch->ParameterIndex(fields[f].Column)};
         }
-        joinParams.append(MakeParameter(S("joindeptid"), QVariant()));
-        joinParams.append(MakeParameter(S("joinduty"), QVariant()));
-        joinParams.append(MakeParameter(S("dutydate"), QVariant()));
-        for (int f = 0, e = 1, j = 1; f < fields.size(); ++f)
-            valueOf[f] = fields[f].Table == QLatin1String("employee") ? &employeeParams[e++].Value
-                                                                      : &joinParams[j++].Value;
-        QVariant &joinDept = joinParams[joinParams.size() - 3].Value;
-        QVariant &joinDuty = joinParams[joinParams.size() - 2].Value;
-        QVariant &dutyDate = joinParams[joinParams.size() - 1].Value;
+        const int employeeId = employees.ParameterIndex(S("id"));
+        const int joinId = joins.ParameterIndex(S("empid"));
+        const int joinDept = joins.ParameterIndex(S("joindeptid"));
+        const int joinDuty = joins.ParameterIndex(S("joinduty"));
+        const int dutyDate = joins.ParameterIndex(S("dutydate"));
+        const char *text = values.text.constData();
+        auto bind = [text](TDatabase::Batch &batch, int index, const TCheckedValues::Span &v) {
+            batch.BindText(index, v.start < 0 ? nullptr : text + v.start, v.size);
+        };
         for (int r = 0; r < rows.size(); ++r) {
-            if (checked.check.Skipped[r])
+            if (check.Skipped[r])
                 continue;
             currentRow = rows[r].SheetRow > 0 ? rows[r].SheetRow : r + 1;
-            const QVector<QVariant> &v = checked.values[r];
-            employeeParams[0].Value = id;
-            joinParams[0].Value = id;
-            for (int f = 0; f < fields.size(); ++f)
-                *valueOf[f] = v[f];
-            // Empty department codes are stored as NULL, as every save does.
-            if (v[deptField].toString().isEmpty())
-                *valueOf[deptField] = QVariant();
-            joinDept = *valueOf[deptField];
-            joinDuty = v[dutyField];
-            dutyDate = v[joinDateField];
-            if (employees.exec(employeeParams) != 1 || joins.exec(joinParams) != 1)
+            char idText[16];
+            const auto idEnd = std::to_chars(idText, idText + sizeof idText, id).ptr;
+            employees.BindText(employeeId, idText, idEnd - idText);
+            joins.BindText(joinId, idText, idEnd - idText);
+            const TCheckedValues::Span *v = &values.at(r, 0);
+            for (int f = 0; f < fieldCount; ++f)
+                bind(*targets[f].batch, targets[f].index, v[f]);
+            bind(joins, joinDept, v[at.department]);
+            bind(joins, joinDuty, v[at.duty]);
+            bind(joins, dutyDate, v[at.joined]);
+            if (employees.exec() != 1 || joins.exec() != 1)
                 throw QmError(S("没有返回有效标志"));
             ++id;
             ++done;
@@ -640,6 +882,8 @@ int TEmployeeImport::ImportRows(const QVector<TImportRow> &rows, const Progress 
         db.CommitTrans();
     } catch (const QmError &e) {
         db.RollbackTrans();
+        if (currentRow == 0)
+            throw;
         throw QmError(
             S("第 %1 行导入失败, 没有导入任何数据:\n%2").arg(currentRow).arg(e.message()));
     } catch (...) {

@@ -8,8 +8,10 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 class TDatabase;
+struct TCheckedValues;
 
 // One employee field an import can fill: where it is stored and how a value
 // is read.
@@ -67,6 +69,10 @@ struct TImportCheck
     int Refused = 0;
     int SkippedCount = 0;
 
+    // The values as they are written, made by CheckRows, and the rows they
+    // were made of.
+    std::shared_ptr<const TCheckedValues> Values;
+
     bool AllGood() const { return Refused == 0; }
     // "第 3 行 “身份证号”: ..." for the first few problems, one a line.
     QString Summary(const QVector<TImportRow> &rows, int maxLines = 10) const;
@@ -115,6 +121,12 @@ public:
     // returns the number of employees added. Raises QmError naming the row
     // (and the column, for a refused value); nothing is written then.
     static int ImportRows(const QVector<TImportRow> &rows, const Progress &progress = {});
+    // The same with the check the rows were given (CheckRows): while they
+    // are as they were then, their values are not checked again, only what
+    // the database may have gained since (departments gone, archive or
+    // identity numbers stored).
+    static int ImportRows(const QVector<TImportRow> &rows, const TImportCheck &checked,
+        const Progress &progress = {});
 
     // Writes the worksheet back as an .xlsx with every refused cell marked
     // red with its reason as a comment, and a last column "检查结果" holding

@@ -56,11 +56,11 @@ TImportCheck TEmployeeImporterFrm::CheckRows(const QVector<TImportRow> &rows)
     return TEmployeeImport::CheckRows(rows);
 }
 
-int TEmployeeImporterFrm::WriteRows(
-    const QVector<TImportRow> &rows, const TEmployeeImport::Progress &p)
+int TEmployeeImporterFrm::WriteRows(const QVector<TImportRow> &rows, const TImportCheck &checked,
+    const TEmployeeImport::Progress &p)
 {
     TheOperator->CheckRight(9);
-    return TEmployeeImport::ImportRows(rows, p);
+    return TEmployeeImport::ImportRows(rows, checked, p);
 }
 
 bool TEmployeeImporterFrm::WriteAnnotated(

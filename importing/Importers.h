@@ -33,7 +33,8 @@ protected:
     void MappingChosen(const QVector<int> &mapping, const QStringList &titles) override;
     QVector<TImportRow> RowsOf(const TSheet &sheet, const QVector<int> &mapping) override;
     TImportCheck CheckRows(const QVector<TImportRow> &rows) override;
-    int WriteRows(const QVector<TImportRow> &rows, const TEmployeeImport::Progress &p) override;
+    int WriteRows(const QVector<TImportRow> &rows, const TImportCheck &checked,
+        const TEmployeeImport::Progress &p) override;
     bool WriteAnnotated(const QString &path, const QVector<TImportRow> &rows,
         const TImportCheck &check, QString *error) override;
     QString TemplatePath() const override;

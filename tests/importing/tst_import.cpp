@@ -10,6 +10,7 @@
 #include "Error.h"
 #include "FieldLabels.h"
 #include "GridExport.h"
+#include "IdentityNumber.h"
 #include "Importers.h"
 #include "KeyValue2.h"
 #include "Operator.h"
@@ -153,6 +154,7 @@ private slots:
     void templateMapsEveryFieldAndImportsItsExample();
     void refusesTheWholeImportForOneBadValue_data();
     void refusesTheWholeImportForOneBadValue();
+    void importAfterACheckSeesEditsAndNewlyStoredNumbers();
     void dryRunWritesTheWorkbookBackAnnotated();
     void refusesAnOversizedWorkbookPart();
     void wizardImportsFromFileToDatabase();
@@ -236,6 +238,16 @@ void tst_Import::readsBothFormatsAlike()
     QCOMPARE(check.Problems[1].size(), 1);
     QCOMPARE(check.Problems[1][0].Field, ImportFieldIndex(QStringLiteral("IdCode")));
     QVERIFY(check.Problems[1][0].Text.contains(S("15位以后的数字已丢失")));
+
+    // Typed again in the preview, the number is checked like any other.
+    QVector<TImportRow> corrected = rows;
+    const QString first17 = QStringLiteral("44030419850615456");
+    const QChar digit = IdentityCheckCharacter(first17);
+    corrected[1].Values[ImportFieldIndex(QStringLiteral("IdCode"))]
+        = first17 + (digit == u'1' ? u'2' : u'1');
+    QVERIFY(TEmployeeImport::CheckRows(corrected).Problems[1].value(0).Text.contains(S("校验")));
+    corrected[1].Values[ImportFieldIndex(QStringLiteral("IdCode"))] = first17 + digit;
+    QCOMPARE(TEmployeeImport::CheckRows(corrected).Good, 2);
 }
 
 void tst_Import::readsInlineStringsAndEntities()
@@ -462,6 +474,51 @@ void tst_Import::refusesTheWholeImportForOneBadValue()
         QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
     }
     QCOMPARE(employeeCount(), 2);
+}
+
+void tst_Import::importAfterACheckSeesEditsAndNewlyStoredNumbers()
+{
+    QVector<TImportRow> rows;
+    for (int i = 0; i < 3; ++i)
+        rows << rowOf({{S("Name"), S("员工%1").arg(i)}, {S("Code"), S("C%1").arg(i)},
+                          {S("DutyDeptId"), S("0101")}},
+            i + 2);
+    const TImportCheck check = TEmployeeImport::CheckRows(rows);
+    QVERIFY(check.AllGood());
+    QVERIFY(check.Values);
+
+    // A row edited after the check is checked again.
+    QVector<TImportRow> edited = rows;
+    edited[1].Values[ImportFieldIndex(QStringLiteral("Name"))].clear();
+    QVERIFY_THROWS_EXCEPTION(QmError, TEmployeeImport::ImportRows(edited, check));
+    QCOMPARE(employeeCount(), 0);
+
+    // Numbers and departments stored or removed by someone else since count.
+    TheDatabase->Execute(S("insert into employee(Id, Name) values (7, '他人')"));
+    TheDatabase->Execute(S("insert into empjoin(EmpId, Code) values (7, 'C2')"));
+    TheDatabase->Execute(S("delete from department where Code='0101'"));
+    try {
+        TEmployeeImport::ImportRows(rows, check);
+        QFAIL("the import went through");
+    } catch (const QmError &e) {
+        QVERIFY2(e.message().contains(S("第 4 行 “档案号”: C2 已是另一位职员的档案号")),
+            qPrintable(e.message()));
+        QVERIFY2(e.message().contains(S("第 2 行 “DutyDeptId”: 部门编码 0101 不存在")),
+            qPrintable(e.message()));
+    }
+    QCOMPARE(employeeCount(), 1);
+
+    TheDatabase->Execute(S("delete from empjoin where EmpId=7"));
+    addDepartment(QStringLiteral("0101"), S("财务部"));
+    QCOMPARE(TEmployeeImport::ImportRows(rows, check), 3);
+    TDataSet stored;
+    TheDatabase->Fill(stored,
+        S("select e.Name, j.Code, j.DutyDeptId, j.JoinDeptId from employee e join empjoin j "
+          "on j.EmpId=e.Id order by e.Id"));
+    QCOMPARE(stored.RecordCount(), 3);
+    QCOMPARE(stored.ValueAt(2, 0).toString(), S("员工2"));
+    QCOMPARE(stored.ValueAt(2, 1).toString(), S("C2"));
+    QCOMPARE(stored.ValueAt(2, 3).toString(), S("0101"));
 }
 
 void tst_Import::dryRunWritesTheWorkbookBackAnnotated()
