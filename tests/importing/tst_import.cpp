@@ -20,11 +20,13 @@
 #include "qmProj.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QtTest>
 #include <xlsxwriter.h>
 
@@ -617,8 +619,30 @@ void tst_Import::wizardImportsFromFileToDatabase()
     QVERIFY2(wizard.lblCheck1->text().contains(S("可以导入 3 行, 有问题 1 行")),
         qPrintable(wizard.lblCheck1->text()));
 
+    // The refused cell is marked red in the preview, its reason the tooltip,
+    // while it holds the refused value.
+    TImportPreviewGrid *grid = wizard.DBGrid1;
+    QTableView *view = grid->TableView();
+    const int deptColumn = grid->ColumnOf(QStringLiteral("DutyDeptId"));
+    QCOMPARE(grid->RefusalAt(2, deptField), S("部门编码 99 不存在"));
+    QCOMPARE(grid->RefusalAt(1, deptField), QString());
+    QStyleOptionViewItem option;
+    grid->PrepareCell(grid->ColumnField(deptColumn), 2, option);
+    QCOMPARE(option.backgroundBrush.color(), QColor(0xFF, 0xC7, 0xCE));
+    wizard.show();
+    const QModelIndex refused = view->model()->index(2, deptColumn);
+    view->scrollTo(refused);
+    const QPoint at = view->visualRect(refused).center();
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    QCOMPARE(QToolTip::text(), S("部门编码 99 不存在"));
+    QToolTip::hideText();
+    QVERIFY(view->model()->setData(refused, QStringLiteral("01")));
+    QCOMPARE(grid->RefusalAt(2, deptField), QString());
+    QVERIFY(view->model()->setData(refused, QStringLiteral("99")));
+    QCOMPARE(grid->RefusalAt(2, deptField), S("部门编码 99 不存在"));
+
     // 批量修改 on 学历 of the first two rows; then 删除 the refused third.
-    QTableView *view = wizard.DBGrid1->TableView();
     const int diplomaColumn = wizard.DBGrid1->ColumnOf(QStringLiteral("Diploma"));
     view->setCurrentIndex(view->model()->index(0, diplomaColumn));
     view->selectionModel()->select(view->model()->index(1, diplomaColumn),
@@ -659,6 +683,8 @@ void tst_Import::wizardImportsFromFileToDatabase()
     m_prompter->answer(MessageButton::Ok);
     wizard.N2->trigger();
     QCOMPARE(wizard.DBGrid1->RowCount(), 3);
+    // Marks stay with their rows.
+    QCOMPARE(grid->RefusalAt(2, deptField), QString());
 
     wizard.NxtBtn1->click();
     QCOMPARE(m_prompter->lastText(), S("\r导入成功,建议打开该资料表查阅!\t\t"));
