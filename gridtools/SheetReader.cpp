@@ -10,7 +10,7 @@
 
 namespace {
 
-// .xlsx through XlsxReader, its cells turned into TSheetCell.
+// .xlsx through XlsxReader.
 class TXlsxSheetReader : public TSheetReader
 {
 public:
@@ -18,77 +18,11 @@ public:
     void Close() override { m_reader.Close(); }
     QString ErrorString() const override { return m_reader.ErrorString(); }
     QStringList SheetNames() const override { return m_reader.SheetNames(); }
-    bool ReadSheet(int index, TSheet *sheet) override;
+    bool ReadSheet(int index, TSheet *sheet) override { return m_reader.ReadSheet(index, sheet); }
 
 private:
-    TSheetCell convert(const XlsxReader::Cell &cell) const;
     XlsxReader m_reader;
 };
-
-TSheetCell TXlsxSheetReader::convert(const XlsxReader::Cell &cell) const
-{
-    TSheetCell out;
-    out.TextFormat = cell.IsTextFormat();
-    switch (cell.Type) {
-    case XlsxReader::CellType::Empty:
-        break;
-    case XlsxReader::CellType::String:
-        out.Type = TSheetCell::Kind::Text;
-        out.Text = cell.Text;
-        break;
-    case XlsxReader::CellType::Boolean:
-        out.Type = TSheetCell::Kind::Boolean;
-        out.Text = cell.Text;
-        break;
-    case XlsxReader::CellType::Error:
-        out.Type = TSheetCell::Kind::Error;
-        out.Text = cell.Text;
-        break;
-    case XlsxReader::CellType::Number: {
-        bool ok = false;
-        out.Number = cell.Text.toDouble(&ok);
-        if (!ok) {
-            out.Type = TSheetCell::Kind::Text;
-            out.Text = cell.Text;
-            break;
-        }
-        if (cell.IsDate()) {
-            out.Type = TSheetCell::Kind::Date;
-            SheetSerialToDate(out.Number, m_reader.Date1904(), &out.Date, &out.Time);
-            out.Text = out.Time == QTime(0, 0) ? out.Date.toString(Qt::ISODate)
-                                               : out.Date.toString(Qt::ISODate) + QLatin1Char(' ')
-                    + out.Time.toString(Qt::ISODate);
-        } else {
-            out.Type = TSheetCell::Kind::Number;
-            out.Text = SheetNumberText(out.Number);
-        }
-        break;
-    }
-    }
-    return out;
-}
-
-bool TXlsxSheetReader::ReadSheet(int index, TSheet *sheet)
-{
-    *sheet = TSheet();
-    XlsxReader::Sheet raw;
-    if (!m_reader.ReadSheet(index, &raw))
-        return false;
-    sheet->Name = raw.Name;
-    sheet->Rows.resize(raw.RowCount());
-    for (int r = 0; r < raw.RowCount(); ++r) {
-        const auto &from = raw.Rows[r];
-        auto &to = sheet->Rows[r];
-        to.reserve(from.size());
-        for (const auto &cell : from)
-            to.append(convert(cell));
-        while (!to.isEmpty() && to.last().IsEmpty())
-            to.removeLast();
-    }
-    while (!sheet->Rows.isEmpty() && sheet->Rows.last().isEmpty())
-        sheet->Rows.removeLast();
-    return true;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <unzip.h>
@@ -134,15 +135,20 @@ bool isDateFormatCode(QString code)
 
 // ---------------------------------------------------------------- Cell, Sheet
 
+quint8 XlsxReader::styleKind(int id, const QString &code)
+{
+    quint8 kind = 0;
+    if (id == 49 || code == QLatin1String("@"))
+        kind |= TextStyle;
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
+        || (id >= 50 && id <= 58) || (!code.isEmpty() && isDateFormatCode(code)))
+        kind |= DateStyle;
+    return kind;
+}
+
 bool XlsxReader::Cell::IsDate() const
 {
-    if (Type != CellType::Number)
-        return false;
-    const int id = NumFmtId;
-    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
-        || (id >= 50 && id <= 58))
-        return true;
-    return !FormatCode.isEmpty() && isDateFormatCode(FormatCode);
+    return Type == CellType::Number && (styleKind(NumFmtId, FormatCode) & DateStyle);
 }
 
 int XlsxReader::Sheet::ColumnCount() const
@@ -180,6 +186,7 @@ void XlsxReader::Close()
     m_sheets.clear();
     m_sharedStrings.clear();
     m_styleFormats.clear();
+    m_styleKinds.clear();
     m_formatCodes.clear();
     m_date1904 = false;
 }
@@ -336,6 +343,11 @@ void XlsxReader::readStyles(const QByteArray &data)
             inCellXfs = false;
         }
     }
+    // What each style shows its numbers as, worked out once, not per cell.
+    m_styleKinds.clear();
+    m_styleKinds.reserve(m_styleFormats.size());
+    for (const int id : std::as_const(m_styleFormats))
+        m_styleKinds << styleKind(id, m_formatCodes.value(id));
 }
 
 QStringList XlsxReader::SheetNames() const
@@ -630,7 +642,171 @@ QString inlineText(const char *begin, const char *end)
 
 } // namespace
 
-bool XlsxReader::readSheetFast(const QByteArray &xml, Sheet *sheet, qint64 *cells) const
+namespace {
+
+// The value of each of the attributes r, t and s of a tag's text
+// [begin, end), in one pass.
+struct CellAttributes
+{
+    QByteArrayView reference;
+    QByteArrayView type;
+    QByteArrayView style;
+
+    CellAttributes(const char *p, const char *end)
+    {
+        while (p < end) {
+            while (p < end && isSpace(*p))
+                ++p;
+            const char *name = p;
+            while (p < end && *p != '=' && !isSpace(*p) && *p != '>' && *p != '/')
+                ++p;
+            const QByteArrayView n(name, p - name);
+            while (p < end && isSpace(*p))
+                ++p;
+            if (p >= end || *p != '=') {
+                ++p;
+                continue;
+            }
+            ++p;
+            while (p < end && isSpace(*p))
+                ++p;
+            if (p >= end || (*p != '"' && *p != '\''))
+                break;
+            const char quote = *p++;
+            const char *close = static_cast<const char *>(std::memchr(p, quote, end - p));
+            if (!close)
+                break;
+            const QByteArrayView value(p, close - p);
+            if (n == "r")
+                reference = value;
+            else if (n == "t")
+                type = value;
+            else if (n == "s")
+                style = value;
+            p = close + 1;
+        }
+    }
+};
+
+// The slot of a cell in rows, grown as needed; nullptr once the sheet holds
+// more than MaxCells cells.
+template <typename Cell>
+Cell *place(QVector<QVector<Cell>> &rows, int row, int column, qint64 *cells, qint64 maxCells)
+{
+    if (row >= rows.size()) {
+        *cells += row + 1 - rows.size();
+        if (*cells > maxCells)
+            return nullptr;
+        const qsizetype width = rows.isEmpty() ? 0 : rows.last().size();
+        rows.resize(row + 1);
+        rows[row].reserve(width);
+    }
+    auto &cellsOfRow = rows[row];
+    if (column >= cellsOfRow.size()) {
+        *cells += column + 1 - cellsOfRow.size();
+        if (*cells > maxCells)
+            return nullptr;
+        cellsOfRow.resize(column + 1);
+    }
+    return &cellsOfRow[column];
+}
+
+// "yyyy-MM-dd", as QDate::toString(Qt::ISODate) writes a day of years 1 to 9999.
+QString isoDate(const QDate &day)
+{
+    if (day.year() < 1 || day.year() > 9999)
+        return day.toString(Qt::ISODate);
+    char16_t text[10];
+    int y = day.year();
+    for (int i = 3; i >= 0; --i, y /= 10)
+        text[i] = static_cast<char16_t>(u'0' + y % 10);
+    text[4] = text[7] = u'-';
+    text[5] = static_cast<char16_t>(u'0' + day.month() / 10);
+    text[6] = static_cast<char16_t>(u'0' + day.month() % 10);
+    text[8] = static_cast<char16_t>(u'0' + day.day() / 10);
+    text[9] = static_cast<char16_t>(u'0' + day.day() % 10);
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
+
+// Whether a number's text in the file is what SheetNumberText() makes of
+// it: plain notation, at most 15 significant digits, no needless zeros.
+bool shownAsStored(QByteArrayView raw)
+{
+    qsizetype i = raw.startsWith('-') ? 1 : 0;
+    const qsizetype intStart = i;
+    while (i < raw.size() && raw[i] >= '0' && raw[i] <= '9')
+        ++i;
+    const qsizetype intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && raw[intStart] == '0'))
+        return false;
+    const bool zeroInt = intDigits == 1 && raw[intStart] == '0';
+    if (i == raw.size())
+        return intDigits <= 15 && !(zeroInt && intStart == 1);
+    if (raw[i] != '.')
+        return false;
+    const qsizetype fracStart = ++i;
+    while (i < raw.size() && raw[i] >= '0' && raw[i] <= '9')
+        ++i;
+    if (i != raw.size() || i == fracStart || raw[i - 1] == '0')
+        return false;
+    if (!zeroInt)
+        return intDigits + (i - fracStart) <= 15;
+    qsizetype zeros = 0;
+    while (raw[fracStart + zeros] == '0')
+        ++zeros;
+    // Below 0.0001 a General cell shows an exponent.
+    return zeros <= 3 && i - fracStart - zeros <= 15;
+}
+
+} // namespace
+
+// What a cell holds, in the form every workbook reader hands on.
+TSheetCell XlsxReader::sheetCell(
+    CellType type, const QString &text, QByteArrayView number, quint8 style) const
+{
+    TSheetCell out;
+    out.TextFormat = style & TextStyle;
+    switch (type) {
+    case CellType::Empty:
+        break;
+    case CellType::String:
+        out.Type = TSheetCell::Kind::Text;
+        out.Text = text;
+        break;
+    case CellType::Boolean:
+        out.Type = TSheetCell::Kind::Boolean;
+        out.Text = text;
+        break;
+    case CellType::Error:
+        out.Type = TSheetCell::Kind::Error;
+        out.Text = text;
+        break;
+    case CellType::Number: {
+        const QByteArray fromText = number.isNull() ? text.toLatin1() : QByteArray();
+        const QByteArrayView raw = number.isNull() ? QByteArrayView(fromText) : number;
+        const auto [end, error] = std::from_chars(raw.data(), raw.data() + raw.size(), out.Number);
+        if (error != std::errc() || end != raw.data() + raw.size() || raw.isEmpty()) {
+            out.Type = TSheetCell::Kind::Text;
+            out.Text = number.isNull() ? text : QString::fromLatin1(raw);
+            break;
+        }
+        if (style & DateStyle) {
+            out.Type = TSheetCell::Kind::Date;
+            SheetSerialToDate(out.Number, m_date1904, &out.Date, &out.Time);
+            out.Text = out.Time == QTime(0, 0)
+                ? isoDate(out.Date)
+                : isoDate(out.Date) + QLatin1Char(' ') + out.Time.toString(Qt::ISODate);
+        } else {
+            out.Type = TSheetCell::Kind::Number;
+            out.Text = shownAsStored(raw) ? QString::fromLatin1(raw) : SheetNumberText(out.Number);
+        }
+        break;
+    }
+    }
+    return out;
+}
+
+template <typename Sink> bool XlsxReader::scanSheet(const QByteArray &xml, Sink &&sink) const
 {
     const char *p = xml.constData();
     const char *end = p + xml.size();
@@ -648,7 +824,7 @@ bool XlsxReader::readSheetFast(const QByteArray &xml, Sheet *sheet, qint64 *cell
             continue;
         }
         if (isTag(p, end, "row")) {
-            const char *gt = find(p, end, ">");
+            const char *gt = static_cast<const char *>(std::memchr(p, '>', end - p));
             if (!gt)
                 break;
             const int r = toInt(tagAttribute(p, gt, "r"));
@@ -659,18 +835,16 @@ bool XlsxReader::readSheetFast(const QByteArray &xml, Sheet *sheet, qint64 *cell
         }
         if (!isTag(p, end, "c"))
             continue;
-        const char *gt = find(p, end, ">");
+        const char *gt = static_cast<const char *>(std::memchr(p, '>', end - p));
         if (!gt)
             break;
         if (rowIndex < 0)
             rowIndex = 0;
-        const QByteArrayView reference = tagAttribute(p, gt, "r");
-        const QByteArrayView type = tagAttribute(p, gt, "t");
-        const QByteArrayView style = tagAttribute(p, gt, "s");
+        const CellAttributes attributes(p + 1, gt);
         int column = -1;
         int letters = 0;
         int value = 0;
-        for (const char c : reference) {
+        for (const char c : attributes.reference) {
             const char u = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
             if (u < 'A' || u > 'Z')
                 break;
@@ -679,7 +853,7 @@ bool XlsxReader::readSheetFast(const QByteArray &xml, Sheet *sheet, qint64 *cell
         }
         if (letters) {
             column = value - 1;
-            const int referencedRow = toInt(reference.sliced(letters));
+            const int referencedRow = toInt(attributes.reference.sliced(letters));
             if (referencedRow > 0)
                 rowIndex = referencedRow - 1;
         }
@@ -698,10 +872,11 @@ bool XlsxReader::readSheetFast(const QByteArray &xml, Sheet *sheet, qint64 *cell
         QByteArrayView raw;
         QString inlineValue;
         bool hasValue = false;
-        for (const char *q = body; q < close && (q = find(q, close, "<"));) {
+        for (const char *q = body;
+             q < close && (q = static_cast<const char *>(std::memchr(q, '<', close - q)));) {
             ++q;
             if (isTag(q, close, "v")) {
-                const char *vgt = find(q, close, ">");
+                const char *vgt = static_cast<const char *>(std::memchr(q, '>', close - q));
                 if (!vgt || vgt[-1] == '/')
                     break;
                 const char *vend = find(vgt + 1, close, "</v>");
@@ -718,51 +893,127 @@ bool XlsxReader::readSheetFast(const QByteArray &xml, Sheet *sheet, qint64 *cell
                 break;
             }
         }
-        Cell cell;
-        if (!style.isEmpty()) {
-            const int s = toInt(style);
-            if (s >= 0 && s < m_styleFormats.size()) {
-                cell.NumFmtId = m_styleFormats[s];
+        const int styleIndex = attributes.style.isEmpty() ? -1 : toInt(attributes.style);
+        if (!sink(rowIndex, column, hasValue, attributes.type, raw, inlineValue, styleIndex))
+            return true;
+    }
+    return true;
+}
+
+bool XlsxReader::readSheetFast(const QByteArray &xml, Sheet *sheet, qint64 *cells) const
+{
+    return scanSheet(xml,
+        [&](int row, int column, bool hasValue, QByteArrayView type, QByteArrayView raw,
+            const QString &inlineValue, int style) {
+            Cell cell;
+            if (style >= 0 && style < m_styleFormats.size()) {
+                cell.NumFmtId = m_styleFormats[style];
                 cell.FormatCode = m_formatCodes.value(cell.NumFmtId);
             }
-        }
-        if (!hasValue) {
-            // A cell with a format only: kept, so its format can be asked.
-        } else if (type == "s") {
-            cell.Type = CellType::String;
-            cell.Text = m_sharedStrings.value(toInt(raw));
-        } else if (type == "inlineStr") {
-            cell.Type = CellType::String;
-            cell.Text = inlineValue.isNull() ? decodeEscapes(xmlText(raw)) : inlineValue;
-        } else if (type == "str" || type == "d") {
-            cell.Type = CellType::String;
-            cell.Text = decodeEscapes(xmlText(raw));
-        } else if (type == "b") {
-            cell.Type = CellType::Boolean;
-            cell.Text = raw.trimmed() == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        } else if (type == "e") {
-            cell.Type = CellType::Error;
-            cell.Text = xmlText(raw);
-        } else {
-            cell.Type = CellType::Number;
-            cell.Text = QString::fromLatin1(raw.trimmed());
-        }
+            if (!hasValue) {
+                // A cell with a format only: kept, so its format can be asked.
+            } else if (type == "s") {
+                cell.Type = CellType::String;
+                cell.Text = m_sharedStrings.value(toInt(raw));
+            } else if (type == "inlineStr") {
+                cell.Type = CellType::String;
+                cell.Text = inlineValue.isNull() ? decodeEscapes(xmlText(raw)) : inlineValue;
+            } else if (type == "str" || type == "d") {
+                cell.Type = CellType::String;
+                cell.Text = decodeEscapes(xmlText(raw));
+            } else if (type == "b") {
+                cell.Type = CellType::Boolean;
+                cell.Text = raw.trimmed() == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            } else if (type == "e") {
+                cell.Type = CellType::Error;
+                cell.Text = xmlText(raw);
+            } else {
+                cell.Type = CellType::Number;
+                cell.Text = QString::fromLatin1(raw.trimmed());
+            }
+            Cell *slot = place(sheet->Rows, row, column, cells, MaxCells);
+            if (!slot)
+                return false;
+            *slot = std::move(cell);
+            return true;
+        });
+}
 
-        if (rowIndex >= sheet->Rows.size()) {
-            *cells += rowIndex + 1 - sheet->Rows.size();
-            if (*cells > MaxCells)
-                return true;
-            sheet->Rows.resize(rowIndex + 1);
-        }
-        auto &row = sheet->Rows[rowIndex];
-        if (column >= row.size()) {
-            *cells += column + 1 - row.size();
-            if (*cells > MaxCells)
-                return true;
-            row.resize(column + 1);
-        }
-        row[column] = cell;
+bool XlsxReader::ReadSheet(int index, TSheet *sheet)
+{
+    m_error.clear();
+    *sheet = TSheet();
+    if (index < 0 || index >= m_sheets.size()) {
+        m_error = QStringLiteral("工作表不存在: %1").arg(index);
+        return false;
     }
+    sheet->Name = m_sheets[index].name;
+    QByteArray data;
+    if (!readEntry(m_sheets[index].path, &data)) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("工作表无法读取: %1").arg(m_sheets[index].path);
+        return false;
+    }
+    qint64 cells = 0;
+    static const QString none;
+    const bool scanned = scanSheet(data,
+        [&](int row, int column, bool hasValue, QByteArrayView type, QByteArrayView raw,
+            const QString &inlineValue, int style) {
+            const quint8 flags
+                = style >= 0 && style < m_styleKinds.size() ? m_styleKinds[style] : 0;
+            TSheetCell *slot = place(sheet->Rows, row, column, &cells, MaxCells);
+            if (!slot)
+                return false;
+            if (!hasValue) {
+                slot->TextFormat = flags & TextStyle;
+            } else if (type == "s") {
+                const int i = toInt(raw);
+                *slot = sheetCell(CellType::String,
+                    i >= 0 && i < m_sharedStrings.size() ? m_sharedStrings.at(i) : none, {}, flags);
+            } else if (type == "inlineStr") {
+                *slot = sheetCell(CellType::String,
+                    inlineValue.isNull() ? decodeEscapes(xmlText(raw)) : inlineValue, {}, flags);
+            } else if (type == "str" || type == "d") {
+                *slot = sheetCell(CellType::String, decodeEscapes(xmlText(raw)), {}, flags);
+            } else if (type == "b") {
+                *slot = sheetCell(CellType::Boolean,
+                    raw.trimmed() == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), {},
+                    flags);
+            } else if (type == "e") {
+                *slot = sheetCell(CellType::Error, xmlText(raw), {}, flags);
+            } else {
+                const QByteArrayView number = raw.trimmed();
+                *slot = sheetCell(CellType::Number, none,
+                    number.isNull() ? QByteArrayView("", 0) : number, flags);
+            }
+            return true;
+        });
+    if (cells > MaxCells) {
+        *sheet = TSheet();
+        m_error = QStringLiteral("工作表 %1 太大(超过 %2 个单元格), 不予读取")
+                      .arg(m_sheets[index].name)
+                      .arg(MaxCells);
+        return false;
+    }
+    if (!scanned) {
+        // A sheet the byte scan cannot take: the XML reader's cells.
+        Sheet read;
+        if (!ReadSheet(index, &read))
+            return false;
+        sheet->Rows.resize(read.RowCount());
+        for (int r = 0; r < read.RowCount(); ++r) {
+            sheet->Rows[r].reserve(read.Rows[r].size());
+            for (const Cell &c : std::as_const(read.Rows[r]))
+                sheet->Rows[r].append(
+                    sheetCell(c.Type, c.Text, {}, styleKind(c.NumFmtId, c.FormatCode)));
+        }
+    }
+    // Cells and rows that hold nothing at the end are no part of the sheet.
+    for (auto &row : sheet->Rows)
+        while (!row.isEmpty() && row.last().IsEmpty())
+            row.removeLast();
+    while (!sheet->Rows.isEmpty() && sheet->Rows.last().isEmpty())
+        sheet->Rows.removeLast();
     return true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SheetReader.h"
+
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -62,6 +65,9 @@ public:
     int SheetCount() const { return static_cast<int>(m_sheets.size()); }
     // False with ErrorString() when the sheet cannot be read.
     bool ReadSheet(int index, Sheet *sheet);
+    // The same as every workbook reader hands cells on (TSheetReader), made
+    // straight from the sheet's bytes.
+    bool ReadSheet(int index, TSheet *sheet);
     // Whether serial dates count from 1904 instead of 1900.
     bool Date1904() const { return m_date1904; }
 
@@ -91,12 +97,22 @@ private:
     // other writers lay them out (unprefixed element names); false, having
     // read nothing, for a sheet that needs the full XML reader.
     bool readSheetFast(const QByteArray &xml, Sheet *sheet, qint64 *cells) const;
+    // The scan behind it: sink(row, column, hasValue, type, raw value,
+    // inline text, style index) for each cell; a false from sink ends it.
+    template <typename Sink> bool scanSheet(const QByteArray &xml, Sink &&sink) const;
+
+    enum StyleKind : quint8 { TextStyle = 1, DateStyle = 2 };
+    // Whether a number format shows text, a date, or neither.
+    static quint8 styleKind(int numFmtId, const QString &formatCode);
+    TSheetCell sheetCell(
+        CellType type, const QString &text, QByteArrayView number, quint8 style) const;
 
     void *m_zip = nullptr;
     QString m_error;
     QVector<SheetEntry> m_sheets;
     QStringList m_sharedStrings;
     QVector<int> m_styleFormats;
+    QVector<quint8> m_styleKinds;
     QHash<int, QString> m_formatCodes;
     bool m_date1904 = false;
 };
