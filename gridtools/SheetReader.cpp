@@ -34,10 +34,11 @@ int TSheet::ColumnCount() const
     return count;
 }
 
-TSheetCell TSheet::CellAt(int row, int column) const
+const TSheetCell &TSheet::CellAt(int row, int column) const
 {
+    static const TSheetCell empty;
     if (row < 0 || row >= Rows.size() || column < 0 || column >= Rows[row].size())
-        return TSheetCell();
+        return empty;
     return Rows[row][column];
 }
 

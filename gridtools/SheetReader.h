@@ -39,7 +39,7 @@ struct TSheet
     int RowCount() const { return static_cast<int>(Rows.size()); }
     int ColumnCount() const;
     // 0-based; an empty cell outside the stored area.
-    TSheetCell CellAt(int row, int column) const;
+    const TSheetCell &CellAt(int row, int column) const;
     bool RowIsEmpty(int row) const;
 };
 

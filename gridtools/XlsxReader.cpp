@@ -816,14 +816,19 @@ template <typename Sink> bool XlsxReader::scanSheet(const QByteArray &xml, Sink 
         return false;
     int rowIndex = -1;
     int nextColumn = 0;
+    auto ends = [end](const char *at) {
+        return at < end && (isSpace(*at) || *at == '>' || *at == '/');
+    };
     while ((p = static_cast<const char *>(std::memchr(p, '<', end - p)))) {
         ++p;
-        if (p < end && *p == '/') {
-            if (isTag(p + 1, end, "sheetData"))
+        if (p >= end)
+            break;
+        if (*p == '/') {
+            if (p + 1 < end && p[1] == 's' && isTag(p + 1, end, "sheetData"))
                 break;
             continue;
         }
-        if (isTag(p, end, "row")) {
+        if (*p == 'r' && p + 3 < end && p[1] == 'o' && p[2] == 'w' && ends(p + 3)) {
             const char *gt = static_cast<const char *>(std::memchr(p, '>', end - p));
             if (!gt)
                 break;
@@ -833,7 +838,7 @@ template <typename Sink> bool XlsxReader::scanSheet(const QByteArray &xml, Sink 
             p = gt + 1;
             continue;
         }
-        if (!isTag(p, end, "c"))
+        if (*p != 'c' || !ends(p + 1))
             continue;
         const char *gt = static_cast<const char *>(std::memchr(p, '>', end - p));
         if (!gt)
@@ -862,6 +867,21 @@ template <typename Sink> bool XlsxReader::scanSheet(const QByteArray &xml, Sink 
         nextColumn = column + 1;
         const bool selfClosing = gt[-1] == '/';
         p = gt + 1;
+        QByteArrayView raw;
+        QString inlineValue;
+        bool hasValue = false;
+        // Most cells are <c ...><v>value</v></c>: read so without a search.
+        if (!selfClosing && end - p > 3 && std::memcmp(p, "<v>", 3) == 0) {
+            const char *vend = static_cast<const char *>(std::memchr(p + 3, '<', end - p - 3));
+            if (vend && end - vend >= 8 && std::memcmp(vend, "</v></c>", 8) == 0) {
+                raw = QByteArrayView(p + 3, vend - p - 3);
+                p = vend + 8;
+                const int styleIndex = attributes.style.isEmpty() ? -1 : toInt(attributes.style);
+                if (!sink(rowIndex, column, true, attributes.type, raw, inlineValue, styleIndex))
+                    return true;
+                continue;
+            }
+        }
         const char *close = selfClosing ? p : find(p, end, "</c>");
         if (!close)
             break;
@@ -869,9 +889,6 @@ template <typename Sink> bool XlsxReader::scanSheet(const QByteArray &xml, Sink 
         if (!selfClosing)
             p = close + 4;
 
-        QByteArrayView raw;
-        QString inlineValue;
-        bool hasValue = false;
         for (const char *q = body;
              q < close && (q = static_cast<const char *>(std::memchr(q, '<', close - q)));) {
             ++q;

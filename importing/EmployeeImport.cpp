@@ -44,18 +44,42 @@ QString columnLetters(int column)
     return letters;
 }
 
+// A day as written, before it is known to be one.
+struct TDay
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+
+    bool isValid() const
+    {
+        static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (year < 1 || month < 1 || month > 12 || day < 1)
+            return false;
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
+    }
+};
+
 // Texts that name a day, as people type them in a spreadsheet: 2024-03-01,
 // 2024/3/1, 2024.3.1, 2024年3月1日 (a time of day after it is ignored) and
 // 20240301. Read by hand: a regular expression per cell was most of the
 // cost of checking a large sheet.
-QDate parseDate(QStringView text)
+TDay parseDate(QStringView text)
 {
     qsizetype i = 0;
-    auto number = [&text, &i](int maxDigits) {
+    auto digitAt = [&text](qsizetype at) {
+        const char16_t c = text[at].unicode();
+        if (c >= u'0' && c <= u'9')
+            return c - u'0';
+        return c < 0x80 ? -1 : text[at].digitValue();
+    };
+    auto number = [&text, &i, &digitAt](int maxDigits) {
         int value = 0;
         int digits = 0;
-        while (i < text.size() && digits < maxDigits && text[i].isDigit()) {
-            value = value * 10 + text[i].digitValue();
+        int digit = 0;
+        while (i < text.size() && digits < maxDigits && (digit = digitAt(i)) >= 0) {
+            value = value * 10 + digit;
             ++digits;
             ++i;
         }
@@ -68,35 +92,35 @@ QDate parseDate(QStringView text)
     if (text.size() == 8) {
         const int all = number(8);
         if (all >= 0 && i == 8)
-            return QDate(all / 10000, all / 100 % 100, all % 100);
+            return TDay{all / 10000, all / 100 % 100, all % 100};
         i = 0;
     }
     const int year = number(4);
     skipSpaces();
     if (year < 0 || i >= text.size() || !QStringView(u"-/.年").contains(text[i]))
-        return QDate();
+        return TDay();
     ++i;
     skipSpaces();
     const int month = number(2);
     skipSpaces();
     if (month < 0 || i >= text.size() || !QStringView(u"-/.月").contains(text[i]))
-        return QDate();
+        return TDay();
     ++i;
     skipSpaces();
     const int day = number(2);
     if (day < 0)
-        return QDate();
+        return TDay();
     if (i < text.size() && text[i] == u'日')
         ++i;
     if (i < text.size()) {
         // A time of day may follow: digits and colons only.
         if (text[i] != u' ' && text[i] != u'T')
-            return QDate();
+            return TDay();
         for (++i; i < text.size(); ++i)
-            if (!text[i].isDigit() && text[i] != u':' && text[i] != u'.')
-                return QDate();
+            if (digitAt(i) < 0 && text[i] != u':' && text[i] != u'.')
+                return TDay();
     }
-    return QDate(year, month, day);
+    return TDay{year, month, day};
 }
 
 bool parseNumber(const QString &text, double *value)
@@ -345,7 +369,8 @@ QString TEmployeeImport::CellText(
     case TSheetCell::Kind::Empty:
         return QString();
     case TSheetCell::Kind::Date:
-        if (field.Type == K::Date)
+        // The text of a date without a time of day is the day already.
+        if (field.Type == K::Date && (cell.Time != QTime(0, 0) || cell.Text.size() != 10))
             return cell.Date.toString(Qt::ISODate);
         return cell.Text;
     case TSheetCell::Kind::Number:
@@ -497,11 +522,11 @@ struct TCheckedValues
 namespace {
 
 // "yyyy-MM-dd 00:00:00", the form every save binds dates in.
-int writeBoundDate(const QDate &day, char *out)
+int writeBoundDate(const TDay &day, char *out)
 {
-    int y = day.year();
-    const int m = day.month();
-    const int d = day.day();
+    int y = day.year;
+    const int m = day.month;
+    const int d = day.day;
     for (int i = 3; i >= 0; --i, y /= 10)
         out[i] = static_cast<char>('0' + y % 10);
     out[4] = '-';
@@ -588,6 +613,8 @@ TImportCheck checkAll(const QVector<TImportRow> &rows, TCheckedValues *out)
     QHash<QString, QString> departmentProblems;
     QHash<QString, int> idsInFile;
     QHash<QString, int> codesInFile;
+    idsInFile.reserve(rows.size());
+    codesInFile.reserve(rows.size());
 
     out->rows = rows;
     out->spans = QVector<TCheckedValues::Span>(rows.size() * fieldCount);
@@ -610,12 +637,16 @@ TImportCheck checkAll(const QVector<TImportRow> &rows, TCheckedValues *out)
             problems.append({f, text});
         };
         TCheckedValues::Span *spans = &out->at(r, 0);
-        QDate birthday;
+        TDay birthday;
         for (int f = 0; f < fieldCount; ++f) {
             const TImportField &field = fields[f];
             static const QString none;
             const QString &raw = f < row.Values.size() ? row.Values[f] : none;
-            const QStringView text = QStringView(raw).trimmed();
+            // Most values need no trimming; the check for it is cheaper.
+            const QStringView text
+                = raw.isEmpty() || (!raw.front().isSpace() && !raw.back().isSpace())
+                ? QStringView(raw)
+                : QStringView(raw).trimmed();
             if (!row.LostDigits.isEmpty() && row.LostDigits.contains(f)
                 && row.LostDigits.value(f) == raw) {
                 refuse(f,
@@ -668,8 +699,8 @@ TImportCheck checkAll(const QVector<TImportRow> &rows, TCheckedValues *out)
             case K::Date: {
                 if (text.isEmpty())
                     break;
-                const QDate d = parseDate(text);
-                if (!d.isValid() || d.year() < 1900 || d.year() > 2200) {
+                const TDay d = parseDate(text);
+                if (!d.isValid() || d.year < 1900 || d.year > 2200) {
                     refuse(f, S("“%1”不是有效的日期(应写作 2024-03-01)").arg(text));
                     break;
                 }
@@ -715,10 +746,13 @@ TImportCheck checkAll(const QVector<TImportRow> &rows, TCheckedValues *out)
                 spans[at.id] = out->add(idValue);
                 // What the number tells fills what was left empty; what
                 // contradicts it is refused, as the profile window asks.
+                TDay fromId;
+                id.Birthday.getDate(&fromId.year, &fromId.month, &fromId.day);
                 char bound[20];
                 if (!birthday.isValid())
-                    spans[at.birthday] = out->add(bound, writeBoundDate(id.Birthday, bound));
-                else if (birthday.isValid() && birthday != id.Birthday)
+                    spans[at.birthday] = out->add(bound, writeBoundDate(fromId, bound));
+                else if (birthday.year != fromId.year || birthday.month != fromId.month
+                    || birthday.day != fromId.day)
                     refuse(at.birthday,
                         S("与身份证号不符, 按身份证号应为 %1")
                             .arg(id.Birthday.toString(QStringLiteral("yyyy-MM-dd"))));
