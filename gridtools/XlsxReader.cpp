@@ -231,18 +231,33 @@ bool XlsxReader::readEntry(const QString &path, QByteArray *data)
         return tooLarge();
     if (unzOpenCurrentFile(zip) != UNZ_OK)
         return false;
-    data->reserve(static_cast<qsizetype>(info.uncompressed_size));
-    char buffer[65536];
+    // Unpacked straight into the part's buffer, sized as the directory
+    // says; the size there may lie, so the bytes really unpacked count.
+    data->resize(static_cast<qsizetype>(std::min<qint64>(
+        std::max<qint64>(static_cast<qint64>(info.uncompressed_size), 4096), MaxPartSize)));
+    qsizetype used = 0;
     int read = 0;
-    // The size in the directory may lie; the bytes really unpacked count.
-    while ((read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) {
-        if (data->size() + read > MaxPartSize) {
-            unzCloseCurrentFile(zip);
-            data->clear();
-            return tooLarge();
+    for (;;) {
+        if (used == data->size()) {
+            if (data->size() >= MaxPartSize) {
+                char more = 0;
+                read = unzReadCurrentFile(zip, &more, 1);
+                if (read > 0) {
+                    unzCloseCurrentFile(zip);
+                    data->clear();
+                    return tooLarge();
+                }
+                break;
+            }
+            data->resize(static_cast<qsizetype>(std::min<qint64>(data->size() * 2, MaxPartSize)));
         }
-        data->append(buffer, read);
+        read = unzReadCurrentFile(zip, data->data() + used,
+            static_cast<unsigned>(std::min<qint64>(data->size() - used, 1 << 30)));
+        if (read <= 0)
+            break;
+        used += read;
     }
+    data->resize(used);
     const bool ok = read == 0 && unzCloseCurrentFile(zip) == UNZ_OK;
     if (read < 0)
         unzCloseCurrentFile(zip);
@@ -317,6 +332,9 @@ bool XlsxReader::readWorkbook()
 
 void XlsxReader::readSharedStrings(const QByteArray &data)
 {
+    if (readSharedStringsFast(data))
+        return;
+    m_sharedStrings.clear();
     QXmlStreamReader xml(data);
     while (!xml.atEnd()) {
         xml.readNext();
@@ -804,6 +822,56 @@ TSheetCell XlsxReader::sheetCell(
     }
     }
     return out;
+}
+
+bool XlsxReader::readSharedStringsFast(const QByteArray &xml)
+{
+    const char *p = xml.constData();
+    const char *end = p + xml.size();
+    if (find(p, end, "<![CDATA["))
+        return false;
+    if (const char *sst = find(p, end, "<sst")) {
+        const char *gt = static_cast<const char *>(std::memchr(sst, '>', end - sst));
+        const int unique = gt ? toInt(tagAttribute(sst, gt, "uniqueCount")) : -1;
+        if (unique > 0)
+            m_sharedStrings.reserve(std::min(unique, 10 * 1000 * 1000));
+    }
+    while ((p = find(p, end, "<si"))) {
+        p += 3;
+        if (p >= end || !(isSpace(*p) || *p == '>' || *p == '/'))
+            continue;
+        const char *gt = static_cast<const char *>(std::memchr(p, '>', end - p));
+        if (!gt)
+            break;
+        if (gt[-1] == '/') {
+            m_sharedStrings << QString();
+            p = gt + 1;
+            continue;
+        }
+        const char *close = find(gt + 1, end, "</si>");
+        if (!close)
+            return false;
+        const char *body = gt + 1;
+        // Most strings are one <t> run: its text straight.
+        QString text;
+        if (close - body >= 7 && std::memcmp(body, "<t", 2) == 0
+            && (body[2] == '>' || isSpace(body[2]))) {
+            const char *tgt = static_cast<const char *>(std::memchr(body, '>', close - body));
+            const char *tend = tgt
+                ? static_cast<const char *>(std::memchr(tgt + 1, '<', close - tgt - 1))
+                : nullptr;
+            if (tgt && tgt[-1] != '/' && tend && close - tend == 4
+                && std::memcmp(tend, "</t>", 4) == 0)
+                text = xmlText(QByteArrayView(tgt + 1, tend - tgt - 1));
+            else
+                text = inlineText(body, close);
+        } else {
+            text = inlineText(body, close);
+        }
+        m_sharedStrings << decodeEscapes(text);
+        p = close + 5;
+    }
+    return true;
 }
 
 template <typename Sink> bool XlsxReader::scanSheet(const QByteArray &xml, Sink &&sink) const

@@ -92,6 +92,9 @@ private:
     bool readEntry(const QString &path, QByteArray *data);
     bool readWorkbook();
     void readSharedStrings(const QByteArray &xml);
+    // The same from the part's bytes; false, having read nothing, where it
+    // needs the XML reader.
+    bool readSharedStringsFast(const QByteArray &xml);
     void readStyles(const QByteArray &xml);
     // The cells of a sheet scanned straight from its bytes, as Excel and
     // other writers lay them out (unprefixed element names); false, having
