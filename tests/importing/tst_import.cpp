@@ -254,32 +254,49 @@ void tst_Import::readsBothFormatsAlike()
 
 void tst_Import::readsInlineStringsAndEntities()
 {
-    // Written in constant-memory mode, cells hold their strings inline; the
-    // texts carry the characters XML escapes.
-    const QString file = m_dir.filePath(QStringLiteral("inline.xlsx"));
-    lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook *book = workbook_new_opt(QFile::encodeName(file).constData(), &options);
-    lxw_worksheet *sheet = workbook_add_worksheet(book, "A&B");
-    worksheet_write_string(sheet, 0, 0, "姓名", nullptr);
-    worksheet_write_string(sheet, 0, 2, "备注", nullptr);
-    worksheet_write_string(sheet, 1, 0, "张 & \"李\"", nullptr);
-    worksheet_write_string(sheet, 1, 2, "<1> 'x'\n第二行", nullptr);
-    worksheet_write_number(sheet, 2, 1, 0.1, nullptr);
-    QCOMPARE(workbook_close(book), LXW_NO_ERROR);
+    // Written in constant-memory mode, cells hold their strings inline;
+    // otherwise they are shared, a rich one in runs. The texts carry the
+    // characters XML escapes.
+    for (const bool inlineStrings : {true, false}) {
+        const QString file = m_dir.filePath(QStringLiteral("inline%1.xlsx").arg(inlineStrings));
+        lxw_workbook_options options = {};
+        options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
+        lxw_workbook *book = workbook_new_opt(QFile::encodeName(file).constData(), &options);
+        lxw_worksheet *sheet = workbook_add_worksheet(book, "A&B");
+        worksheet_write_string(sheet, 0, 0, "姓名", nullptr);
+        worksheet_write_string(sheet, 0, 2, "备注", nullptr);
+        worksheet_write_string(sheet, 1, 0, "张 & \"李\"", nullptr);
+        worksheet_write_string(sheet, 1, 2, "<1> 'x'\n第二行", nullptr);
+        worksheet_write_number(sheet, 2, 1, 0.1, nullptr);
+        worksheet_write_number(sheet, 2, 2, 1e-5, nullptr);
+        worksheet_write_number(sheet, 2, 3, -1234567.25, nullptr);
+        lxw_format *bold = workbook_add_format(book);
+        format_set_bold(bold);
+        lxw_rich_string_tuple plain = {nullptr, const_cast<char *>("王")};
+        lxw_rich_string_tuple strong = {bold, const_cast<char *>("<五>")};
+        lxw_rich_string_tuple *runs[] = {&plain, &strong, nullptr};
+        if (!inlineStrings)
+            worksheet_write_rich_string(sheet, 3, 0, runs, nullptr);
+        QCOMPARE(workbook_close(book), LXW_NO_ERROR);
 
-    QString error;
-    auto reader = TSheetReader::ForFile(file, &error);
-    QVERIFY(reader && reader->Open(file));
-    QCOMPARE(reader->SheetNames(), QStringList{S("A&B")});
-    TSheet read;
-    QVERIFY2(reader->ReadSheet(0, &read), qPrintable(reader->ErrorString()));
-    QCOMPARE(read.RowCount(), 3);
-    QCOMPARE(read.CellAt(1, 0).Text, S("张 & \"李\""));
-    QCOMPARE(read.CellAt(1, 1).Type, TSheetCell::Kind::Empty);
-    QCOMPARE(read.CellAt(1, 2).Text, S("<1> 'x'\n第二行"));
-    QCOMPARE(read.CellAt(2, 1).Type, TSheetCell::Kind::Number);
-    QCOMPARE(read.CellAt(2, 1).Text, QStringLiteral("0.1"));
+        QString error;
+        auto reader = TSheetReader::ForFile(file, &error);
+        QVERIFY(reader && reader->Open(file));
+        QCOMPARE(reader->SheetNames(), QStringList{S("A&B")});
+        TSheet read;
+        QVERIFY2(reader->ReadSheet(0, &read), qPrintable(reader->ErrorString()));
+        QCOMPARE(read.RowCount(), inlineStrings ? 3 : 4);
+        QCOMPARE(read.CellAt(1, 0).Text, S("张 & \"李\""));
+        QCOMPARE(read.CellAt(1, 1).Type, TSheetCell::Kind::Empty);
+        QCOMPARE(read.CellAt(1, 2).Text, S("<1> 'x'\n第二行"));
+        QCOMPARE(read.CellAt(2, 1).Type, TSheetCell::Kind::Number);
+        // Numbers as a General cell shows them.
+        QCOMPARE(read.CellAt(2, 1).Text, QStringLiteral("0.1"));
+        QCOMPARE(read.CellAt(2, 2).Text, QStringLiteral("1e-05"));
+        QCOMPARE(read.CellAt(2, 3).Text, QStringLiteral("-1234567.25"));
+        if (!inlineStrings)
+            QCOMPARE(read.CellAt(3, 0).Text, S("王<五>"));
+    }
 }
 
 void tst_Import::mapsColumnsByCaptionThenAsRemembered()
