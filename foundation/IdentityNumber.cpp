@@ -10,6 +10,22 @@ bool allDigits(const QString &text)
     return true;
 }
 
+// The date in the digits from position at: the year in yearDigits digits
+// (two: of the 1900s), then the month and the day in two each. Read by
+// hand: a date parser per number was most of the cost of checking a
+// workbook of employees.
+QDate dateOf(const QString &digits, int at, int yearDigits)
+{
+    auto number = [&digits](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i)
+            value = value * 10 + (digits.at(i).unicode() - '0');
+        return value;
+    };
+    const int year = number(at, yearDigits) + (yearDigits == 2 ? 1900 : 0);
+    return QDate(year, number(at + yearDigits, 2), number(at + yearDigits + 2, 2));
+}
+
 } // namespace
 
 QChar IdentityCheckCharacter(const QString &first17)
@@ -40,15 +56,14 @@ TIdentityNumber CheckIdentityNumber(const QString &text)
             id.Status = TIdentityNumber::State::Malformed;
             return id;
         }
-        birthday = QDate::fromString(n.mid(6, 8), QStringLiteral("yyyyMMdd"));
+        birthday = dateOf(n, 6, 4);
         sexDigit = n.at(16).unicode() - '0';
     } else if (n.size() == 15) {
         if (!allDigits(n)) {
             id.Status = TIdentityNumber::State::Malformed;
             return id;
         }
-        birthday
-            = QDate::fromString(QStringLiteral("19") + n.mid(6, 6), QStringLiteral("yyyyMMdd"));
+        birthday = dateOf(n, 6, 2);
         sexDigit = n.at(14).unicode() - '0';
     } else {
         id.Status = TIdentityNumber::State::Malformed;
