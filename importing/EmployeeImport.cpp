@@ -44,6 +44,12 @@ QString columnLetters(int column)
     return letters;
 }
 
+bool isSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r') || (u >= 0x80 && c.isSpace());
+}
+
 // A day as written, before it is known to be one.
 struct TDay
 {
@@ -86,8 +92,12 @@ TDay parseDate(QStringView text)
         return digits ? value : -1;
     };
     auto skipSpaces = [&text, &i] {
-        while (i < text.size() && text[i].isSpace())
+        while (i < text.size() && isSpace(text[i]))
             ++i;
+    };
+    auto separator = [&text, &i](char16_t wide) {
+        const char16_t c = text[i].unicode();
+        return c == u'-' || c == u'/' || c == u'.' || c == wide;
     };
     if (text.size() == 8) {
         const int all = number(8);
@@ -97,13 +107,13 @@ TDay parseDate(QStringView text)
     }
     const int year = number(4);
     skipSpaces();
-    if (year < 0 || i >= text.size() || !QStringView(u"-/.年").contains(text[i]))
+    if (year < 0 || i >= text.size() || !separator(u'年'))
         return TDay();
     ++i;
     skipSpaces();
     const int month = number(2);
     skipSpaces();
-    if (month < 0 || i >= text.size() || !QStringView(u"-/.月").contains(text[i]))
+    if (month < 0 || i >= text.size() || !separator(u'月'))
         return TDay();
     ++i;
     skipSpaces();
@@ -644,7 +654,7 @@ TImportCheck checkAll(const QVector<TImportRow> &rows, TCheckedValues *out)
             const QString &raw = f < row.Values.size() ? row.Values[f] : none;
             // Most values need no trimming; the check for it is cheaper.
             const QStringView text
-                = raw.isEmpty() || (!raw.front().isSpace() && !raw.back().isSpace())
+                = raw.isEmpty() || (!isSpace(raw.front()) && !isSpace(raw.back()))
                 ? QStringView(raw)
                 : QStringView(raw).trimmed();
             if (!row.LostDigits.isEmpty() && row.LostDigits.contains(f)
