@@ -14,6 +14,7 @@
 #include "Error.h"
 #include "GridExport.h"
 #include "HelpBrowser.h"
+#include "Importers.h"
 #include "Login.h"
 #include "MainActions.h"
 #include "Operator.h"
@@ -61,6 +62,7 @@
 #include <QUrlQuery>
 #include <QtTest>
 #include <memory>
+#include <xlsxwriter.h>
 
 // The main window over a real database on each engine: its tree, list,
 // searches, reminders, enabling rules, delete and re-login.
@@ -103,6 +105,7 @@ private slots:
     void deleteTakesEverythingAttached_data();
     void deleteTakesEverythingAttached();
     void refreshKeepsTheCurrentEmployee();
+    void importFromTheMenuAddsToTheList();
     void listOpensOnTheCommonColumnsUntilALayoutIsSaved();
     void gridCommandsServeTheList();
 
@@ -974,6 +977,55 @@ void tst_MainWindow::refreshKeepsTheCurrentEmployee()
     QCOMPARE(listed(*w).size(), 6);
     QCOMPARE(w->EmployeeSet()->Query()->FieldByName(QStringLiteral("Name"))->AsString(),
         QStringLiteral("王五"));
+}
+
+void tst_MainWindow::importFromTheMenuAddsToTheList()
+{
+    addStaff();
+    auto w = window();
+    const QStringList before = listed(*w);
+
+    // A workbook as a user fills it: the captions the wizard matches.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("新员工.xlsx"));
+    lxw_workbook *book = workbook_new(QFile::encodeName(file).constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "职员");
+    const char *rows[][4] = {{"姓名", "档案号", "DutyDeptId", "学历"},
+        {"周九", "A007", "0102", "本科"}, {"吴十", "A008", "02", "大专"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            worksheet_write_string(
+                sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), rows[r][c], nullptr);
+    QCOMPARE(workbook_close(book), LXW_NO_ERROR);
+
+    ScriptedFileChooser chooser;
+    chooser.answer(file);
+    QStringList pages;
+    SetModalRunner([&pages](QDialog &dialog) {
+        auto *wizard = qobject_cast<TEmployeeImporterFrm *>(&dialog);
+        if (!wizard)
+            return int(QDialog::Rejected);
+        wizard->Button1->click();
+        for (int page = 0; page < 4; ++page) {
+            pages << wizard->NxtBtn1->text();
+            wizard->NxtBtn1->click();
+        }
+        return dialog.result();
+    });
+    w->LoadAction1->trigger();
+    SetModalRunner(nullptr);
+
+    QCOMPARE(pages,
+        (QStringList{QStringLiteral("下一步(&N)"), QStringLiteral("下一步(&N)"),
+            QStringLiteral("下一步(&N)"), QStringLiteral("完成(&N)")}));
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("\r导入成功,建议打开该资料表查阅!\t\t"));
+    // The list was read again and holds the new employees where they joined.
+    QCOMPARE(listed(*w).size(), before.size() + 2);
+    QVERIFY(moveTo(*w, QStringLiteral("吴十")));
+    const TDataSet *row = w->EmployeeSet()->Query();
+    QCOMPARE(row->FieldByName(QStringLiteral("Code"))->AsString(), QStringLiteral("A008"));
+    QCOMPARE(row->FieldByName(QStringLiteral("DutyDeptName"))->AsString(), QStringLiteral("分厂"));
+    QCOMPARE(row->FieldByName(QStringLiteral("Diploma"))->AsString(), QStringLiteral("大专"));
 }
 
 void tst_MainWindow::listOpensOnTheCommonColumnsUntilALayoutIsSaved()
