@@ -648,6 +648,8 @@ TImportCheck checkAll(const QVector<TImportRow> &rows, TCheckedValues *out)
         };
         TCheckedValues::Span *spans = &out->at(r, 0);
         TDay birthday;
+        QString idText;
+        QString codeText;
         for (int f = 0; f < fieldCount; ++f) {
             const TImportField &field = fields[f];
             static const QString none;
@@ -675,6 +677,10 @@ TImportCheck checkAll(const QVector<TImportRow> &rows, TCheckedValues *out)
             case K::Text:
             case K::IdentityNumber:
                 spans[f] = out->add(text);
+                // The numbers that must be unique, kept as text for their sets.
+                if (f == at.id || f == at.code)
+                    (f == at.id ? idText : codeText)
+                        = text.size() == raw.size() ? raw : text.toString();
                 break;
             case K::Integer: {
                 if (text.isEmpty()) {
@@ -748,7 +754,7 @@ TImportCheck checkAll(const QVector<TImportRow> &rows, TCheckedValues *out)
             && row.LostDigits.value(at.id) == row.Values.value(at.id);
         QString idValue;
         if (!idLost && spans[at.id].size > 0) {
-            const TIdentityNumber id = CheckIdentityNumber(out->string(spans[at.id]));
+            const TIdentityNumber id = CheckIdentityNumber(idText);
             if (!id.IsValid()) {
                 refuse(at.id, id.Problem());
             } else {
@@ -782,8 +788,7 @@ TImportCheck checkAll(const QVector<TImportRow> &rows, TCheckedValues *out)
         for (const auto &u : uniques) {
             if (spans[u.field].size == 0)
                 continue;
-            const QString v
-                = u.field == at.id && !idValue.isEmpty() ? idValue : out->string(spans[u.field]);
+            const QString v = u.field == at.id ? (idValue.isEmpty() ? idText : idValue) : codeText;
             if (v.isEmpty())
                 continue;
             if (u.stored.contains(v))
