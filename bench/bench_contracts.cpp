@@ -4,6 +4,7 @@
 // lists for comparison, and the memory of the certificate list against its
 // values' own size (the pictures stay in the table). See README.md.
 #include "BenchFloor.h"
+#include "BenchMain.h"
 #include "BenchSupport.h"
 #include "CertificateSet.h"
 #include "ContractSet.h"
@@ -124,74 +125,24 @@ void runAll(TDatabase &db, const TFloor &floor, int repeat)
     TheDatabase = nullptr;
 }
 
-int usage()
-{
-    std::fprintf(stderr,
-        "usage: bench_contracts [--employees N] [--repeat N] [--db FILE] [--pg CONNECTION]\n"
-        "  --employees N  employees to generate (default 100000)\n"
-        "  --db FILE      keep the SQLite database in FILE and reuse it when it exists\n"
-        "  --pg CONN      the same on PostgreSQL (an empty database is filled first)\n");
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    BenchOptions options;
-    options.repeat = 5;
-    if (!options.parse(app.arguments().mid(1),
-            {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db"),
-                QStringLiteral("--pg")}))
-        return usage();
-    QString dbFile = options.dbFile;
-    QTemporaryDir dir;
-    if (dbFile.isEmpty())
-        dbFile = dir.filePath(QStringLiteral("bench.db"));
-    try {
-        TDatabase db;
-        TheDatabase = &db;
-        if (!OpenBenchDatabase(db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees))
-            return 1;
-        sqlite3 *raw = nullptr;
-        if (sqlite3_open_v2(dbFile.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr)
-            != SQLITE_OK) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(dbFile));
-            return 1;
-        }
-        std::printf("SQLite %s, %s\n", sqlite3_libversion(), qPrintable(dbFile));
-        runAll(
-            db,
-            [raw](const QString &sql, const QVector<Column> &columns) {
-                return sqliteStepLoop(raw, sql, columns);
-            },
-            options.repeat);
-        sqlite3_close(raw);
-
-        if (!options.pgConnection.isEmpty()) {
-            TDatabase pg;
-            if (!OpenBenchPostgres(pg, options.pgConnection, options.employees))
-                return 1;
-            TheDatabase = &pg;
-            PGconn *conn = OpenLibpq(pg);
-            if (!conn)
-                return 1;
-            std::printf(
-                "\nPostgreSQL %d, %s\n", PQserverVersion(conn), qPrintable(pg.DataSource()));
+    BenchOptions defaults;
+    defaults.repeat = 5;
+    return RunBench(defaults,
+        {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db"),
+            QStringLiteral("--pg")},
+        [](BenchEngine &engine, const BenchOptions &options) {
+            sqlite3 *raw = engine.sqlite;
+            PGconn *conn = engine.pg;
             runAll(
-                pg,
-                [conn](const QString &sql, const QVector<Column> &columns) {
-                    return libpqLoop(conn, sql, columns);
+                engine.db,
+                [raw, conn](const QString &sql, const QVector<Column> &columns) {
+                    return raw ? sqliteStepLoop(raw, sql, columns) : libpqLoop(conn, sql, columns);
                 },
                 options.repeat);
-            PQfinish(conn);
-        }
-    } catch (const QmError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    } catch (const SilentAbort &) {
-        return 1;
-    }
-    return 0;
+        });
 }

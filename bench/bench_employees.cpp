@@ -2,6 +2,7 @@
 // generated company with all its joins, filled into a TEmployeeSet and into a
 // plain TQuerySet, against the floor of stepping through the same statement
 // with the engine's C API. Prints one table per engine; see README.md.
+#include "BenchMain.h"
 #include "BenchSupport.h"
 #include "ConnectionString.h"
 #include "DataGenerator.h"
@@ -39,31 +40,6 @@ struct Scenario
     const char *name;
     std::function<void(TEmployeeWhere &)> criteria;
 };
-
-struct Timing
-{
-    QVector<double> wall;
-    QVector<double> cpu;
-
-    void measure(const std::function<void()> &work)
-    {
-        timespec cpuStart{}, cpuEnd{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        wall.append(timer.nsecsElapsed() / 1e6);
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
-        cpu.append(
-            (cpuEnd.tv_sec - cpuStart.tv_sec) * 1e3 + (cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e6);
-    }
-};
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
 
 // Reads every value of every row once; returns the row count.
 qint64 sqliteStepLoop(
@@ -229,132 +205,30 @@ QVector<Scenario> scenarios(TDatabase &db)
     };
 }
 
-int employeeCount(TDatabase &db)
-{
-    TDataSet set;
-    db.Fill(set, S("select count(*) from employee"));
-    return set.Fields(0)->AsInteger();
-}
-
-void generate(TDatabase &db, int employees, quint32 seed)
-{
-    DataGenerator::Options options;
-    options.employees = employees;
-    options.seed = seed;
-    options.today = QDate::currentDate();
-    DataGenerator generator(db, options);
-    QElapsedTimer timer;
-    timer.start();
-    generator.run();
-    std::printf("generated %d employees in %.1f s\n", employees, timer.elapsed() / 1000.0);
-}
-
-bool openSqlite(TDatabase &db, const QString &file, bool create)
-{
-    if (create)
-        return CreateBenchSchema(db, file, QString::fromUtf8(QM_DB_SCRIPTS_DIR));
-    return db.Connect(BenchConnectionString(file));
-}
-
-bool runPostgres(const QString &connection, int employees, quint32 seed, int repeat)
-{
-    TDatabase pg;
-    if (!pg.Connect(connection) || pg.Engine() != SqlEngine::PostgreSQL) {
-        std::fprintf(stderr, "--pg needs a PostgreSQL connection string\n");
-        return false;
-    }
-    TheDatabase = &pg;
-    const int existing = employeeCount(pg);
-    if (existing == 0)
-        generate(pg, employees, seed);
-    else
-        std::printf("using the %d employee rows already in the PostgreSQL database\n", existing);
-    const char *keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-    const QByteArray values[] = {pg.DataSource().toUtf8(), pg.ConnectionValue(S("Port")).toUtf8(),
-        pg.ConnectionValue(S("Initial Catalog")).toUtf8(),
-        pg.ConnectionValue(S("User ID")).toUtf8(), pg.ConnectionValue(S("Password")).toUtf8()};
-    const char *pointers[] = {values[0].constData(), values[1].constData(), values[2].constData(),
-        values[3].constData(), values[4].constData(), nullptr};
-    PGconn *conn = PQconnectdbParams(keys, pointers, 0);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "libpq: %s", PQerrorMessage(conn));
-        PQfinish(conn);
-        return false;
-    }
-    PQclear(PQexec(conn, "set client_encoding to 'UTF8'"));
-    std::printf("\nPostgreSQL %d, %s\n", PQserverVersion(conn), qPrintable(pg.DataSource()));
-    runScenarios(
-        pg, "libpq PQexecParams",
-        [&](const TEmployeeQuery &q, qint64 *sum) { return libpqLoop(conn, q, pg.Dialect(), sum); },
-        scenarios(pg), repeat);
-    PQfinish(conn);
-    TheDatabase = nullptr;
-    return true;
-}
-
-int usage()
-{
-    std::fprintf(stderr,
-        "usage: bench_employees [--employees N] [--seed N] [--repeat N] [--db FILE] [--pg "
-        "CONNECTION]\n"
-        "  --employees N    employees to generate (default 100000)\n"
-        "  --db FILE        keep the SQLite database in FILE and reuse it when it exists\n"
-        "  --pg CONNECTION  also measure on PostgreSQL (an empty database is filled first)\n");
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    BenchOptions options;
-    if (!options.parse(args,
-            {QStringLiteral("--employees"), QStringLiteral("--seed"), QStringLiteral("--repeat"),
-                QStringLiteral("--db"), QStringLiteral("--pg")}))
-        return usage();
-    const int employees = options.employees;
-    const quint32 seed = options.seed;
-    const int repeat = options.repeat;
-    QString dbFile = options.dbFile;
-    const QString pgConnection = options.pgConnection;
-
-    try {
-        QTemporaryDir temp;
-        const bool reuse = !dbFile.isEmpty() && QFileInfo::exists(dbFile);
-        if (dbFile.isEmpty())
-            dbFile = temp.filePath(S("bench.db"));
-        TDatabase db;
-        TheDatabase = &db;
-        if (!openSqlite(db, dbFile, !reuse))
-            return 1;
-        if (reuse)
-            std::printf("using %s (%d employee rows)\n", qPrintable(dbFile), employeeCount(db));
-        else
-            generate(db, employees, seed);
-        sqlite3 *raw = nullptr;
-        if (sqlite3_open_v2(dbFile.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr)
-            != SQLITE_OK) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(dbFile));
-            return 1;
-        }
-        std::printf("\nSQLite %s, %s\n", sqlite3_libversion(), qPrintable(dbFile));
-        runScenarios(
-            db, "sqlite3 step loop",
-            [&](const TEmployeeQuery &q, qint64 *sum) {
-                return sqliteStepLoop(raw, q, db.Dialect(), sum);
-            },
-            scenarios(db), repeat);
-        sqlite3_close(raw);
-        TheDatabase = nullptr;
-        if (!pgConnection.isEmpty() && !runPostgres(pgConnection, employees, seed, repeat))
-            return 1;
-    } catch (const QmError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    } catch (const SilentAbort &) {
-        return 1;
-    }
-    return 0;
+    return RunBench(BenchOptions(),
+        {QStringLiteral("--employees"), QStringLiteral("--seed"), QStringLiteral("--repeat"),
+            QStringLiteral("--db"), QStringLiteral("--pg")},
+        [](BenchEngine &engine, const BenchOptions &options) {
+            TDatabase &db = engine.db;
+            if (engine.sqlite) {
+                runScenarios(
+                    db, "sqlite3 step loop",
+                    [&](const TEmployeeQuery &q, qint64 *sum) {
+                        return sqliteStepLoop(engine.sqlite, q, db.Dialect(), sum);
+                    },
+                    scenarios(db), options.repeat);
+            } else {
+                runScenarios(
+                    db, "libpq PQexecParams",
+                    [&](const TEmployeeQuery &q, qint64 *sum) {
+                        return libpqLoop(engine.pg, q, db.Dialect(), sum);
+                    },
+                    scenarios(db), options.repeat);
+            }
+        });
 }

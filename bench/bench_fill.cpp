@@ -2,6 +2,7 @@
 // against the floor of reading the same values straight from the engine's C
 // API. Prints one table; see README.md for the figures and how to run it.
 #include "BenchFloor.h"
+#include "BenchMain.h"
 #include "BenchSupport.h"
 #include "ConnectionString.h"
 #include "DataGenerator.h"
@@ -191,155 +192,36 @@ bool compare(const char *floorLabel, const std::function<void()> &floorRun, TDat
     return met;
 }
 
-int usage()
-{
-    std::fprintf(stderr,
-        "usage: bench_fill [--employees N] [--seed N] [--repeat N] [--db FILE] [--scripts DIR] "
-        "[--pg CONNECTION]\n"
-        "  --employees N    employees to generate (default 100000)\n"
-        "  --db FILE        keep the SQLite database in FILE and reuse it when it exists\n"
-        "                   (default: a new one in a temporary folder)\n"
-        "  --scripts DIR    folder of schema.sqlite.sql and seed.sql (default %s)\n"
-        "  --pg CONNECTION  also measure on PostgreSQL: \"Provider=PostgreSQL;Data "
-        "Source=...;Initial Catalog=...\";\n"
-        "                   an empty employee table there is filled with the same generated data "
-        "first\n",
-        QM_DB_SCRIPTS_DIR);
-    return 2;
-}
-
-bool generate(TDatabase &db, int employees, quint32 seed)
-{
-    DataGenerator::Options options;
-    options.employees = employees;
-    options.seed = seed;
-    DataGenerator generator(db, options);
-    QElapsedTimer timer;
-    timer.start();
-    const auto counts = generator.run();
-    qint64 total = 0;
-    for (const auto &count : counts)
-        total += count.second;
-    std::printf("generated %d employees, %lld rows in %d tables, in %.1f s\n", employees,
-        static_cast<long long>(total), static_cast<int>(counts.size()), timer.elapsed() / 1000.0);
-    return true;
-}
-
-int employeeCount(TDatabase &db)
-{
-    TDataSet set;
-    db.Fill(set, QStringLiteral("select count(*) from employee"));
-    return set.Fields(0)->AsInteger();
-}
-
-bool runPostgres(const QString &connection, int employees, quint32 seed, int repeat,
-    const QString &sql, const QVector<Column> &columns, const OwnSize &sqliteOwn)
-{
-    TDatabase pg;
-    if (!pg.Connect(connection) || pg.Engine() != SqlEngine::PostgreSQL) {
-        std::fprintf(stderr, "--pg needs a PostgreSQL connection string\n");
-        return false;
-    }
-    const int existing = employeeCount(pg);
-    if (existing == 0)
-        generate(pg, employees, seed);
-    else
-        std::printf("using the %d employee rows already in the PostgreSQL database\n", existing);
-
-    const char *keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-    const QByteArray values[]
-        = {pg.DataSource().toUtf8(), pg.ConnectionValue(QStringLiteral("Port")).toUtf8(),
-            pg.ConnectionValue(QStringLiteral("Initial Catalog")).toUtf8(),
-            pg.ConnectionValue(QStringLiteral("User ID")).toUtf8(),
-            pg.ConnectionValue(QStringLiteral("Password")).toUtf8()};
-    const char *valuePointers[] = {values[0].constData(), values[1].constData(),
-        values[2].constData(), values[3].constData(), values[4].constData(), nullptr};
-    PGconn *conn = PQconnectdbParams(keys, valuePointers, 0);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "libpq: %s", PQerrorMessage(conn));
-        PQfinish(conn);
-        return false;
-    }
-    PQclear(PQexec(conn, "set client_encoding to 'UTF8'"));
-    const QString translated = pg.Dialect().translate(sql);
-    OwnSize own;
-    std::printf("\nPostgreSQL %d, %s\n", PQserverVersion(conn), qPrintable(pg.DataSource()));
-    compare(
-        "(a) libpq PQexec + PQgetvalue", [&] { own = libpqLoop(conn, translated, columns); }, pg,
-        sql, columns, repeat, [&]() -> const OwnSize & { return own; });
-    PQfinish(conn);
-    if (sqliteOwn.rows && !(own == sqliteOwn))
-        std::printf(
-            "note: the PostgreSQL data differ from the SQLite data (another seed or size?)\n");
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    BenchOptions options;
-    options.repeat = 5;
-    options.scripts = QString::fromUtf8(QM_DB_SCRIPTS_DIR);
-    if (!options.parse(args,
-            {QStringLiteral("--employees"), QStringLiteral("--seed"), QStringLiteral("--repeat"),
-                QStringLiteral("--db"), QStringLiteral("--scripts"), QStringLiteral("--pg")}))
-        return usage();
-    const int employees = options.employees;
-    const quint32 seed = options.seed;
-    const int repeat = options.repeat;
-    QString dbFile = options.dbFile;
-    const QString scripts = options.scripts;
-    const QString pgConnection = options.pgConnection;
-
-    try {
-        QTemporaryDir temp;
-        const bool reuse = !dbFile.isEmpty() && QFileInfo::exists(dbFile);
-        if (dbFile.isEmpty())
-            dbFile = temp.filePath(QStringLiteral("bench.db"));
-        TDatabase db;
-        TheDatabase = &db;
-        if (reuse) {
-            ConnectionString cs;
-            cs.add(QStringLiteral("Provider"), TDatabase::SqliteProvider);
-            cs.add(QStringLiteral("Data Source"), dbFile);
-            if (!db.Connect(cs.toString()))
-                return 1;
-            std::printf("using %s (%d employee rows)\n", qPrintable(dbFile), employeeCount(db));
-        } else {
-            if (!CreateBenchSchema(db, dbFile, scripts))
-                return 1;
-            generate(db, employees, seed);
-        }
-
-        const QVector<Column> columns = listColumns();
-        const QString sql = listSelect(columns);
-        sqlite3 *raw = nullptr;
-        if (sqlite3_open_v2(dbFile.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr)
-            != SQLITE_OK) {
-            std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(dbFile), sqlite3_errmsg(raw));
-            return 1;
-        }
-        const QString translated = db.Dialect().translate(sql);
-        OwnSize own;
-        std::printf("\nSQLite %s, %s\n", sqlite3_libversion(), qPrintable(dbFile));
-        compare(
-            "(a) sqlite3 step loop", [&] { own = sqliteStepLoop(raw, translated, columns); }, db,
-            sql, columns, repeat, [&]() -> const OwnSize & { return own; });
-        sqlite3_close(raw);
-
-        if (!pgConnection.isEmpty()
-            && !runPostgres(pgConnection, employees, seed, repeat, sql, columns, own))
-            return 1;
-        TheDatabase = nullptr;
-    } catch (const QmError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    } catch (const SilentAbort &) {
-        // The select's failure was already printed by the prompter.
-        return 1;
-    }
-    return 0;
+    BenchOptions defaults;
+    defaults.repeat = 5;
+    const QVector<Column> columns = listColumns();
+    const QString sql = listSelect(columns);
+    OwnSize sqliteOwn;
+    return RunBench(defaults,
+        {QStringLiteral("--employees"), QStringLiteral("--seed"), QStringLiteral("--repeat"),
+            QStringLiteral("--db"), QStringLiteral("--scripts"), QStringLiteral("--pg")},
+        [&](BenchEngine &engine, const BenchOptions &options) {
+            const QString translated = engine.db.Dialect().translate(sql);
+            OwnSize own;
+            if (engine.sqlite) {
+                compare(
+                    "(a) sqlite3 step loop",
+                    [&] { own = sqliteStepLoop(engine.sqlite, translated, columns); }, engine.db,
+                    sql, columns, options.repeat, [&]() -> const OwnSize & { return own; });
+                sqliteOwn = own;
+            } else {
+                compare(
+                    "(a) libpq PQexec + PQgetvalue",
+                    [&] { own = libpqLoop(engine.pg, translated, columns); }, engine.db, sql,
+                    columns, options.repeat, [&]() -> const OwnSize & { return own; });
+                if (sqliteOwn.rows && !(own == sqliteOwn))
+                    std::printf("note: the PostgreSQL data differ from the SQLite data (another "
+                                "seed or size?)\n");
+            }
+        });
 }

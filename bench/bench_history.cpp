@@ -4,6 +4,7 @@
 // selects of the same columns, and opening one attachment against reading
 // its bytes plus one full decode. See README.md.
 #include "BenchFloor.h"
+#include "BenchMain.h"
 #include "BenchSupport.h"
 #include "EmpimgSet.h"
 #include "Error.h"
@@ -166,58 +167,26 @@ void run(TDatabase &db, KeyFloor &floor, int repeat)
     TheDatabase = nullptr;
 }
 
-int usage()
-{
-    std::fprintf(stderr,
-        "usage: bench_history [--employees N] [--repeat N] [--db FILE] [--pg CONNECTION]\n"
-        "  --employees N  employees to generate (default 100000)\n"
-        "  --db FILE      keep the SQLite database in FILE and reuse it when it exists\n"
-        "  --pg ...       run on this PostgreSQL database too (filled when empty)\n");
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     // QImage needs no window system, but the image plugins want an application.
     QCoreApplication app(argc, argv);
-    BenchOptions options;
-    options.repeat = 5;
-    if (!options.parse(app.arguments().mid(1),
-            {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db"),
-                QStringLiteral("--pg")}))
-        return usage();
-    QString dbFile = options.dbFile;
-    QTemporaryDir dir;
-    if (dbFile.isEmpty())
-        dbFile = dir.filePath(QStringLiteral("bench.db"));
-    try {
-        TDatabase db;
-        if (!OpenBenchDatabase(db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees))
-            return 1;
-        SqliteKeyFloor sqlite;
-        sqlite3_open_v2(dbFile.toUtf8().constData(), &sqlite.db, SQLITE_OPEN_READONLY, nullptr);
-        std::printf("\nSQLite %s, %s\n", sqlite3_libversion(), qPrintable(dbFile));
-        run(db, sqlite, options.repeat);
-        sqlite3_close(sqlite.db);
-
-        if (!options.pgConnection.isEmpty()) {
-            TDatabase pg;
-            if (!OpenBenchPostgres(pg, options.pgConnection, options.employees))
-                return 1;
-            PostgresKeyFloor floor;
-            floor.conn = OpenLibpq(pg);
-            if (!floor.conn)
-                return 1;
-            std::printf(
-                "\nPostgreSQL %d, %s\n", PQserverVersion(floor.conn), qPrintable(pg.DataSource()));
-            run(pg, floor, options.repeat);
-            PQfinish(floor.conn);
-        }
-    } catch (const QmError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-    return 0;
+    BenchOptions defaults;
+    defaults.repeat = 5;
+    return RunBench(defaults,
+        {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db"),
+            QStringLiteral("--pg")},
+        [](BenchEngine &engine, const BenchOptions &options) {
+            if (engine.sqlite) {
+                SqliteKeyFloor floor;
+                floor.db = engine.sqlite;
+                run(engine.db, floor, options.repeat);
+            } else {
+                PostgresKeyFloor floor;
+                floor.conn = engine.pg;
+                run(engine.db, floor, options.repeat);
+            }
+        });
 }

@@ -3,6 +3,7 @@
 // fill of the same statement, a name search, storing post moves (each with
 // its latest-move check and empjoin update in one transaction) and stepping
 // record by record through the class operations. See README.md.
+#include "BenchMain.h"
 #include "BenchSupport.h"
 #include "Error.h"
 #include "PostmoveSet.h"
@@ -54,13 +55,41 @@ template <typename R> void listAll(const char *name, const TModuleSpec<R> &spec,
         name, rows, moduleMs, plainMs, plainMs > 0 ? moduleMs / plainMs : 0.0, found, searchMs);
 }
 
-int usage()
+void measureAll(TDatabase &db, int repeat)
 {
-    std::fprintf(stderr,
-        "usage: bench_records [--employees N] [--repeat N] [--db FILE]\n"
-        "  --employees N  employees to generate (default 100000)\n"
-        "  --db FILE      keep the SQLite database in FILE and reuse it when it exists\n");
-    return 2;
+    listAll("postmove", PostmoveModule(), repeat);
+    listAll("vacation", VacationModule(), repeat);
+    listAll("train", TrainModule(), repeat);
+
+    // Stores of new moves spread over the employees, each the latest.
+    TDataSet ids;
+    db.Fill(ids, QStringLiteral("select EmpId from empjoin order by EmpId"));
+    const int stores = std::min(1000, ids.RecordCount());
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < stores; ++i) {
+        ids.SetCurrentRow(i * ids.RecordCount() / std::max(1, stores));
+        RPostmove move;
+        move.EmpId = ids.Fields(0)->AsInteger();
+        move.MoveDate = QDateTime::currentDateTime();
+        move.DeptId2 = QStringLiteral("01");
+        move.Duty2 = QString::fromUtf8("主管");
+        move.MoveReason = QString::fromUtf8("工作需要");
+        TPostmoveSet::StoreRecord(move);
+    }
+    const double storeMs = timer.nsecsElapsed() / 1e6;
+    std::printf("postmove  %d stores %.1f ms (%.2f ms each)\n", stores, storeMs,
+        storeMs / std::max(1, stores));
+
+    // Stepping through the table with 后一个 and no list behind it.
+    RPostmove step;
+    int steps = 0;
+    timer.restart();
+    for (int id = 0; steps < 1000 && TPostmoveSet::FetchRecord(id, 1, step); id = step.Id)
+        ++steps;
+    const double stepMs = timer.nsecsElapsed() / 1e6;
+    std::printf(
+        "postmove  %d steps %.1f ms (%.2f ms each)\n", steps, stepMs, stepMs / std::max(1, steps));
 }
 
 } // namespace
@@ -68,59 +97,9 @@ int usage()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    BenchOptions options;
-    if (!options.parse(app.arguments().mid(1),
-            {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db")}))
-        return usage();
-    const int employees = options.employees;
-    const int repeat = options.repeat;
-    QString dbFile = options.dbFile;
-    QTemporaryDir dir;
-    if (dbFile.isEmpty())
-        dbFile = dir.filePath(QStringLiteral("bench.db"));
-    try {
-        TDatabase db;
-        TheDatabase = &db;
-        if (!OpenBenchDatabase(db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), employees))
-            return 1;
-
-        listAll("postmove", PostmoveModule(), repeat);
-        listAll("vacation", VacationModule(), repeat);
-        listAll("train", TrainModule(), repeat);
-
-        // Stores of new moves spread over the employees, each the latest.
-        TDataSet ids;
-        db.Fill(ids, QStringLiteral("select EmpId from empjoin order by EmpId"));
-        const int stores = std::min(1000, ids.RecordCount());
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < stores; ++i) {
-            ids.SetCurrentRow(i * ids.RecordCount() / std::max(1, stores));
-            RPostmove move;
-            move.EmpId = ids.Fields(0)->AsInteger();
-            move.MoveDate = QDateTime::currentDateTime();
-            move.DeptId2 = QStringLiteral("01");
-            move.Duty2 = QString::fromUtf8("主管");
-            move.MoveReason = QString::fromUtf8("工作需要");
-            TPostmoveSet::StoreRecord(move);
-        }
-        const double storeMs = timer.nsecsElapsed() / 1e6;
-        std::printf("postmove  %d stores %.1f ms (%.2f ms each)\n", stores, storeMs,
-            storeMs / std::max(1, stores));
-
-        // Stepping through the table with 后一个 and no list behind it.
-        RPostmove step;
-        int steps = 0;
-        timer.restart();
-        for (int id = 0; steps < 1000 && TPostmoveSet::FetchRecord(id, 1, step); id = step.Id)
-            ++steps;
-        const double stepMs = timer.nsecsElapsed() / 1e6;
-        std::printf("postmove  %d steps %.1f ms (%.2f ms each)\n", steps, stepMs,
-            stepMs / std::max(1, steps));
-        TheDatabase = nullptr;
-    } catch (const QmError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-    return 0;
+    return RunBench(BenchOptions(),
+        {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db")},
+        [](BenchEngine &engine, const BenchOptions &options) {
+            measureAll(engine.db, options.repeat);
+        });
 }

@@ -6,6 +6,7 @@
 //    against loading the department tree.
 // See README.md.
 #include "BenchFloor.h"
+#include "BenchMain.h"
 #include "BenchSupport.h"
 #include "DepartmentSet.h"
 #include "EmployeeSet.h"
@@ -146,55 +147,23 @@ void orgChart(TDatabase &db, int repeat, bool &met)
     db.RollbackTrans();
 }
 
-int usage()
-{
-    std::fprintf(stderr,
-        "usage: bench_retirement [--employees N] [--repeat N] [--db FILE]\n"
-        "  --employees N  employees to generate (default 100000)\n"
-        "  --db FILE      keep the SQLite database in FILE and reuse it when it exists\n");
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    BenchOptions options;
-    options.repeat = 7;
-    if (!options.parse(app.arguments().mid(1),
-            {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db")}))
-        return usage();
-    QString dbFile = options.dbFile;
-    QTemporaryDir dir;
-    if (dbFile.isEmpty())
-        dbFile = dir.filePath(QStringLiteral("bench.db"));
-    try {
-        TDatabase db;
-        TheDatabase = &db;
-        if (!OpenBenchDatabase(db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees))
-            return 1;
-        chooseBases(db);
-        sqlite3 *raw = nullptr;
-        if (sqlite3_open_v2(dbFile.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr)
-            != SQLITE_OK) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(dbFile));
-            return 1;
-        }
-        std::printf("SQLite %s, %s\n", sqlite3_libversion(), qPrintable(dbFile));
-        bool met = true;
-        retirement(db, raw, options.repeat, met);
-        sqlite3_close(raw);
-        orgChart(db, options.repeat, met);
-        std::printf("goal (dates and count <= 1.2x the birth dates' floor, the chart <= 1.5x "
-                    "loading the tree, in wall time): %s\n",
-            met ? "met" : "missed");
-    } catch (const QmError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    } catch (const SilentAbort &) {
-        return 1;
-    }
-    return 0;
+    BenchOptions defaults;
+    defaults.repeat = 7;
+    return RunBench(defaults,
+        {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db")},
+        [](BenchEngine &engine, const BenchOptions &options) {
+            chooseBases(engine.db);
+            bool met = true;
+            retirement(engine.db, engine.sqlite, options.repeat, met);
+            orgChart(engine.db, options.repeat, met);
+            std::printf("goal (dates and count <= 1.2x the birth dates' floor, the chart <= 1.5x "
+                        "loading the tree, in wall time): %s\n",
+                met ? "met" : "missed");
+        });
 }

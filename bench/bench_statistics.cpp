@@ -2,6 +2,7 @@
 // reading each counted column by position into a hash against a raw pass
 // over the same cached column, then the whole snapshot of the 14 attributes
 // and the counts by each of them. See README.md.
+#include "BenchMain.h"
 #include "BenchSupport.h"
 #include "EmployeeCount.h"
 #include "EmployeeSet.h"
@@ -18,12 +19,6 @@
 #include <time.h>
 
 namespace {
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // The thread's CPU time for work: on a machine shared with other builds the
 // wall time mostly measures the others.
@@ -56,14 +51,80 @@ qint64 rawIntPass(const TDataSet &set, int field)
     return sum;
 }
 
-int usage()
+void measureAll(int repeat)
 {
-    std::fprintf(stderr,
-        "usage: bench_statistics [--employees N] [--repeat N] [--db FILE]\n"
-        "  --employees N  employees to generate (default 100000)\n"
-        "  --repeat N     runs of each measurement, the median is shown (default 9)\n"
-        "  --db FILE      keep the SQLite database in FILE and reuse it when it exists\n");
-    return 2;
+    TEmployeeSet employees;
+    TEmployeeWhere where;
+    QElapsedTimer timer;
+    timer.start();
+    BuildEmployeeQuery(employees, where);
+    const TDataSet &rows = *employees.Query();
+    std::printf("employee list: %d rows, filled in %.0f ms\n", rows.RecordCount(),
+        timer.nsecsElapsed() / 1e6);
+
+    // Each attribute's column read by position into its groups, against
+    // the raw pass over the same column.
+    struct Column
+    {
+        const char *field;
+        bool ages;
+    };
+    const Column columns[] = {{"Sex", false}, {"IsMry", false}, {"DutyDeptId", false},
+        {"DutyName", false}, {"Folk", false}, {"Diploma", false}, {"Degree", false},
+        {"Party", false}, {"JobTitle", false}, {"Native", false}, {"ComeFrom", false},
+        {"Specialty", false}, {"EmployType", false}, {"Age", true}};
+    std::printf("CPU time, median of %d runs\n%-12s %8s %10s %10s %7s\n", repeat, "column",
+        "groups", "raw ms", "count ms", "ratio");
+    double rawTotal = 0;
+    double worst = 0;
+    for (const Column &c : columns) {
+        const int f = rows.FieldByName(QLatin1String(c.field))->Index();
+        qint64 sink = 0;
+        int groups = 0;
+        QVector<double> raws;
+        QVector<double> counts;
+        // Interleaved, so both see the machine in the same state.
+        for (int i = 0; i < repeat; ++i) {
+            raws << cpuMs([&] { sink += c.ages ? rawIntPass(rows, f) : rawTextPass(rows, f); });
+            counts << cpuMs([&] {
+                if (c.ages) {
+                    const TIntColumn ages = TIntColumn::Read(rows, f);
+                    groups = static_cast<int>(ages.Values.size());
+                } else {
+                    groups = static_cast<int>(TGroupedColumn::Read(rows, f).Values.size());
+                }
+            });
+        }
+        const double raw = median(raws);
+        const double counted = median(counts);
+        rawTotal += raw;
+        worst = std::max(worst, counted / raw);
+        std::printf("%-12s %8d %10.2f %10.2f %7.2f%s\n", c.field, c.ages ? 0 : groups, raw, counted,
+            counted / raw, sink == -1 ? "" : "");
+    }
+    std::printf("worst ratio %.2f\n", worst);
+
+    // The window's own work: the snapshot of every attribute (with the
+    // ids and department names), then a count by each attribute.
+    TEmployeeCount count;
+    QVector<double> snapshots;
+    QVector<double> idPasses;
+    for (int i = 0; i < repeat; ++i) {
+        snapshots << cpuMs([&] { count.SetSourceSet(rows); });
+        idPasses << cpuMs(
+            [&] { rawIntPass(rows, rows.FieldByName(QStringLiteral("Id"))->Index()); });
+    }
+    const double snapshot = median(snapshots);
+    const double idPass = median(idPasses);
+    const QVector<int> ids = count.AttributeIds();
+    const double counting = cpuMs([&] {
+        for (int id : ids)
+            count.CountAttribute(id);
+    });
+    std::printf("snapshot of %d attributes %.1f ms (raw passes over their columns and the ids "
+                "%.1f ms, %.2fx); counting by all of them %.1f ms\n",
+        static_cast<int>(ids.size()), snapshot, rawTotal + idPass, snapshot / (rawTotal + idPass),
+        counting);
 }
 
 } // namespace
@@ -71,97 +132,9 @@ int usage()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    BenchOptions options;
-    options.repeat = 9;
-    if (!options.parse(app.arguments().mid(1),
-            {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db")}))
-        return usage();
-    QString dbFile = options.dbFile;
-    QTemporaryDir dir;
-    if (dbFile.isEmpty())
-        dbFile = dir.filePath(QStringLiteral("bench.db"));
-    try {
-        TDatabase db;
-        TheDatabase = &db;
-        if (!OpenBenchDatabase(db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees))
-            return 1;
-
-        TEmployeeSet employees;
-        TEmployeeWhere where;
-        QElapsedTimer timer;
-        timer.start();
-        BuildEmployeeQuery(employees, where);
-        const TDataSet &rows = *employees.Query();
-        std::printf("employee list: %d rows, filled in %.0f ms\n", rows.RecordCount(),
-            timer.nsecsElapsed() / 1e6);
-
-        // Each attribute's column read by position into its groups, against
-        // the raw pass over the same column.
-        struct Column
-        {
-            const char *field;
-            bool ages;
-        };
-        const Column columns[] = {{"Sex", false}, {"IsMry", false}, {"DutyDeptId", false},
-            {"DutyName", false}, {"Folk", false}, {"Diploma", false}, {"Degree", false},
-            {"Party", false}, {"JobTitle", false}, {"Native", false}, {"ComeFrom", false},
-            {"Specialty", false}, {"EmployType", false}, {"Age", true}};
-        std::printf("CPU time, median of %d runs\n%-12s %8s %10s %10s %7s\n", options.repeat,
-            "column", "groups", "raw ms", "count ms", "ratio");
-        double rawTotal = 0;
-        double worst = 0;
-        for (const Column &c : columns) {
-            const int f = rows.FieldByName(QLatin1String(c.field))->Index();
-            qint64 sink = 0;
-            int groups = 0;
-            QVector<double> raws;
-            QVector<double> counts;
-            // Interleaved, so both see the machine in the same state.
-            for (int i = 0; i < options.repeat; ++i) {
-                raws << cpuMs([&] { sink += c.ages ? rawIntPass(rows, f) : rawTextPass(rows, f); });
-                counts << cpuMs([&] {
-                    if (c.ages) {
-                        const TIntColumn ages = TIntColumn::Read(rows, f);
-                        groups = static_cast<int>(ages.Values.size());
-                    } else {
-                        groups = static_cast<int>(TGroupedColumn::Read(rows, f).Values.size());
-                    }
-                });
-            }
-            const double raw = median(raws);
-            const double counted = median(counts);
-            rawTotal += raw;
-            worst = std::max(worst, counted / raw);
-            std::printf("%-12s %8d %10.2f %10.2f %7.2f%s\n", c.field, c.ages ? 0 : groups, raw,
-                counted, counted / raw, sink == -1 ? "" : "");
-        }
-        std::printf("worst ratio %.2f\n", worst);
-
-        // The window's own work: the snapshot of every attribute (with the
-        // ids and department names), then a count by each attribute.
-        TEmployeeCount count;
-        QVector<double> snapshots;
-        QVector<double> idPasses;
-        for (int i = 0; i < options.repeat; ++i) {
-            snapshots << cpuMs([&] { count.SetSourceSet(rows); });
-            idPasses << cpuMs(
-                [&] { rawIntPass(rows, rows.FieldByName(QStringLiteral("Id"))->Index()); });
-        }
-        const double snapshot = median(snapshots);
-        const double idPass = median(idPasses);
-        const QVector<int> ids = count.AttributeIds();
-        const double counting = cpuMs([&] {
-            for (int id : ids)
-                count.CountAttribute(id);
-        });
-        std::printf("snapshot of %d attributes %.1f ms (raw passes over their columns and the ids "
-                    "%.1f ms, %.2fx); counting by all of them %.1f ms\n",
-            static_cast<int>(ids.size()), snapshot, rawTotal + idPass,
-            snapshot / (rawTotal + idPass), counting);
-        TheDatabase = nullptr;
-    } catch (const QmError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-    return 0;
+    BenchOptions defaults;
+    defaults.repeat = 9;
+    return RunBench(defaults,
+        {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db")},
+        [](BenchEngine &, const BenchOptions &options) { measureAll(options.repeat); });
 }
