@@ -177,7 +177,9 @@ TOrgChartFrm::TOrgChartFrm(QWidget *parent)
     ExitAction1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(ZoomInAction1, &QAction::triggered, this, [this] { zoomBy(1); });
     connect(ZoomOutAction1, &QAction::triggered, this, [this] { zoomBy(-1); });
-    connect(FitAction1, &QAction::triggered, this, [this] { Chart1->SetZoom(FittingZoom()); });
+    // Asked for, the whole chart fits, however small its boxes become.
+    connect(
+        FitAction1, &QAction::triggered, this, [this] { Chart1->SetZoom(FittingZoom(MinZoom)); });
     connect(ActualSizeAction1, &QAction::triggered, this, [this] { Chart1->SetZoom(1); });
     connect(ExitAction1, &QAction::triggered, this, &QWidget::close);
 
@@ -233,7 +235,9 @@ void TOrgChartFrm::LoadChart()
         m_chart.Load();
     }
     Chart1->ChartChanged();
-    Chart1->SetZoom(FittingZoom());
+    // A chart opens as wide as fits, unless its boxes would become unreadable;
+    // a wide tree is then scrolled sideways ("适合窗口" shows it whole).
+    Chart1->SetZoom(FittingZoom(ReadableZoom));
     const TOrgBox &company = m_chart.Boxes().first();
     lblInfo1->setText(QStringLiteral("%1 个部门, 在职 %2 人. 单击部门, 在主窗口列出其人员; "
                                      "Ctrl+滚轮缩放.")
@@ -241,17 +245,15 @@ void TOrgChartFrm::LoadChart()
                           .arg(QLocale(QLocale::English).toString(company.Total)));
 }
 
-double TOrgChartFrm::FittingZoom() const
+double TOrgChartFrm::FittingZoom(double smallest) const
 {
     const QSizeF size = m_chart.Size();
     const QSize area = ScrollBox1->viewport()->size();
     if (size.isEmpty() || area.isEmpty())
         return 1;
-    // The whole width fits unless that makes the boxes unreadably small;
-    // a wide tree is then scrolled sideways.
     const double byWidth = area.width() / size.width();
     const double byHeight = area.height() / size.height();
-    return std::clamp(std::min(byWidth, byHeight), 0.35, 1.0);
+    return std::clamp(std::min(byWidth, byHeight), smallest, 1.0);
 }
 
 void TOrgChartFrm::zoomBy(int steps)

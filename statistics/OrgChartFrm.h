@@ -81,8 +81,11 @@ public:
     void SaveAction1Execute();
     // Lists the people of box in the main window.
     void ChooseBox(int box);
-    // The zoom at which the whole chart fits the visible area (at most 1).
-    double FittingZoom() const;
+    // The zoom at which the whole chart fits the visible area (at most 1,
+    // at least smallest).
+    double FittingZoom(double smallest) const;
+    // The smallest zoom a chart opens with: its boxes still readable.
+    static constexpr double ReadableZoom = 0.35;
 
 private:
     QAction *makeAction(const char *name, const QString &caption, void (TOrgChartFrm::*handler)());

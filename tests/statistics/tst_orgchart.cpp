@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -418,7 +419,23 @@ void tst_OrgChart::zoomStaysWithinBounds()
         frm.ZoomOutAction1->trigger();
     QCOMPARE(frm.Chart1->Zoom(), 0.1);
     frm.FitAction1->trigger();
-    QCOMPARE(frm.Chart1->Zoom(), frm.FittingZoom());
+    QCOMPARE(frm.Chart1->Zoom(), frm.FittingZoom(0.1));
+
+    // In a window too small for readable boxes, the chart opens readable and
+    // scrolls; "适合窗口" shows all of it.
+    frm.resize(260, 200);
+    QApplication::processEvents();
+    frm.LoadChart();
+    QCOMPARE(frm.Chart1->Zoom(), TOrgChartFrm::ReadableZoom);
+    frm.FitAction1->trigger();
+    QVERIFY(frm.Chart1->Zoom() < TOrgChartFrm::ReadableZoom);
+    const QSize area = frm.ScrollBox1->viewport()->size();
+    QVERIFY2(frm.Chart1->width() <= area.width() && frm.Chart1->height() <= area.height(),
+        qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                       .arg(frm.Chart1->width())
+                       .arg(frm.Chart1->height())
+                       .arg(area.width())
+                       .arg(area.height())));
 }
 
 void tst_OrgChart::toolBarIconsFillTheirButtons()
