@@ -222,6 +222,15 @@ void TaFrm::closeEvent(QCloseEvent *event)
 
 int RunModal(QDialog &dialog)
 {
+    // A dialog made without an owner would open in the middle of the screen,
+    // far from the window the user works in: it stands over the active one.
+    if (!dialog.parentWidget()) {
+        QWidget *owner = QApplication::activeWindow();
+        if (owner && owner != &dialog && owner->windowHandle()) {
+            dialog.createWinId();
+            dialog.windowHandle()->setTransientParent(owner->windowHandle());
+        }
+    }
     if (modalRunner()) {
         dialog.setResult(0);
         return modalRunner()(dialog);

@@ -492,10 +492,12 @@ void tst_BaseWindows::dialogsOpenOverTheirOpener_data()
 {
     QTest::addColumn<bool>("info");
     QTest::addColumn<bool>("parented");
-    QTest::newRow("dialog of the opener") << false << true;
-    QTest::newRow("dialog made without a parent") << false << false;
-    QTest::newRow("information window of the opener") << true << true;
-    QTest::newRow("information window without a parent") << true << false;
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("dialog of the opener") << false << true << false;
+    QTest::newRow("dialog made without a parent") << false << false << false;
+    QTest::newRow("information window of the opener") << true << true << false;
+    QTest::newRow("information window without a parent") << true << false << false;
+    QTest::newRow("plain dialog run without a parent") << false << false << true;
 }
 
 // Neither the pointer nor the main window decides: the dialog is centred on
@@ -504,6 +506,7 @@ void tst_BaseWindows::dialogsOpenOverTheirOpener()
 {
     QFETCH(bool, info);
     QFETCH(bool, parented);
+    QFETCH(bool, plain);
     QCursor::setPos(QPoint(30, 40));
     TaFrm mainForm;
     mainForm.setGeometry(0, 0, 300, 200);
@@ -515,6 +518,22 @@ void tst_BaseWindows::dialogsOpenOverTheirOpener()
     QApplication::setActiveWindow(&opener);
     QVERIFY(QTest::qWaitForWindowActive(&opener));
 
+    if (plain) {
+        // Dialogs of the lower layers are plain ones, run through RunModal.
+        QDialog dialog;
+        dialog.resize(200, 100);
+        QPoint centre;
+        SetModalRunner([&centre](QDialog &shown) {
+            shown.show();
+            centre = shown.frameGeometry().center();
+            return 0;
+        });
+        RunModal(dialog);
+        SetModalRunner(nullptr);
+        TFormHelper::SetMainForm(nullptr);
+        QCOMPARE(centre, opener.frameGeometry().center());
+        return;
+    }
     std::unique_ptr<TaDlgBase> dialog;
     QWidget *parent = parented ? &opener : nullptr;
     if (info)
