@@ -54,10 +54,10 @@ QVector<TEmpOptionPickItemsFra::TPickItem> TEmpOptionPickItemsFra::Items()
     return {{0, QStringLiteral("民族")}, {1, labels.Education}, {2, labels.DutyName},
         {3, labels.TechTitle}, {4, labels.Marriage}, {5, labels.Source}, {6, labels.Party},
         {7, labels.Degree}, {8, labels.EmployType}, {9, QStringLiteral("批准人")},
-        {10, QStringLiteral("调职原因")}, {13, QStringLiteral("离职类型")},
-        {15, QStringLiteral("休假类型")}, {25, QStringLiteral("岗次")},
-        {26, QStringLiteral("岗次标准")}, {27, QStringLiteral("技能")},
-        {28, QStringLiteral("技能标准")}};
+        {10, QStringLiteral("调职原因")}, {11, QStringLiteral("奖惩类别")},
+        {13, QStringLiteral("离职类型")}, {15, QStringLiteral("休假类型")},
+        {25, QStringLiteral("岗次")}, {26, QStringLiteral("岗次标准")},
+        {27, QStringLiteral("技能")}, {28, QStringLiteral("技能标准")}};
 }
 
 void TEmpOptionPickItemsFra::LoadOptions()

@@ -273,12 +273,16 @@ void tst_OptionEditor::pickListsAreEditedAsCopies()
     auto edit = [](TOptionEditorFrm &editor, bool confirm) {
         auto *page = editor.findChild<TEmpOptionPickItemsFra *>();
         QTreeWidget *tree = page->TreeView1;
-        QCOMPARE(tree->topLevelItemCount(), 17);
+        QCOMPARE(tree->topLevelItemCount(), 18);
         QCOMPARE(tree->topLevelItem(1)->text(0), S("学历"));
-        QCOMPARE(tree->topLevelItem(16)->text(0), S("技能标准"));
+        QCOMPARE(tree->topLevelItem(17)->text(0), S("技能标准"));
         page->Memo1->setPlainText(S("汉族\n\n  回族  \n满族\n\n"));
         tree->setCurrentItem(tree->topLevelItem(1));
         page->Memo1->setPlainText(S("本科\n大专"));
+        // The reward categories, which the reward windows offer.
+        tree->setCurrentItem(tree->topLevelItem(11));
+        QCOMPARE(tree->currentItem()->text(0), S("奖惩类别"));
+        page->Memo1->setPlainText(S("嘉奖\n警告"));
         tree->setCurrentItem(tree->topLevelItem(0));
         QCOMPARE(page->Memo1->toPlainText(), S("汉族\n\n  回族  \n满族\n\n"));
         (confirm ? editor.Button1 : editor.Button2)->click();
@@ -296,6 +300,7 @@ void tst_OptionEditor::pickListsAreEditedAsCopies()
         int(QDialog::Accepted));
     QCOMPARE(listAt(0), S("汉族\n回族\n满族"));
     QCOMPARE(listAt(1), S("本科\n大专"));
+    QCOMPARE(listAt(11), S("嘉奖\n警告"));
     QCOMPARE(ThePickLists->GetList(0), S("汉族\n回族\n满族"));
     QCOMPARE(lists.count(), 1);
 }
