@@ -19,7 +19,8 @@ QString ConnectionString::toString() const
 QString ConnectionString::quoted(const QString &value)
 {
     const bool needsQuotes = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('"'))
-        || value.contains(QLatin1Char('\'')) || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+        || value.contains(QLatin1Char('\''))
+        || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
     if (!needsQuotes)
         return value;
     QString escaped = value;

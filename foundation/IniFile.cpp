@@ -26,8 +26,7 @@ bool sameName(const QByteArray &a, const QByteArray &b)
 
 IniFile::IniFile(QString path)
     : m_path(std::move(path))
-{
-}
+{ }
 
 bool IniFile::load()
 {
@@ -99,7 +98,8 @@ bool IniFile::contains(const QByteArray &section, const QByteArray &key) const
     return s >= 0 && findKey(s, key) >= 0;
 }
 
-QByteArray IniFile::value(const QByteArray &section, const QByteArray &key, const QByteArray &fallback) const
+QByteArray IniFile::value(
+    const QByteArray &section, const QByteArray &key, const QByteArray &fallback) const
 {
     const int s = findSection(section);
     if (s < 0)

@@ -22,7 +22,8 @@ public:
     bool save(QString *error = nullptr) const;
 
     bool contains(const QByteArray &section, const QByteArray &key) const;
-    QByteArray value(const QByteArray &section, const QByteArray &key, const QByteArray &fallback = {}) const;
+    QByteArray value(
+        const QByteArray &section, const QByteArray &key, const QByteArray &fallback = {}) const;
     void setValue(const QByteArray &section, const QByteArray &key, const QByteArray &value);
 
     const QString &path() const { return m_path; }

@@ -5,7 +5,18 @@
 
 namespace {
 
-enum class TokenType { Space, Comment, String, QuotedName, BracketName, DateHash, Word, Number, Parameter, Symbol };
+enum class TokenType {
+    Space,
+    Comment,
+    String,
+    QuotedName,
+    BracketName,
+    DateHash,
+    Word,
+    Number,
+    Parameter,
+    Symbol
+};
 
 struct Token
 {
@@ -28,7 +39,9 @@ QVector<Token> tokenize(const QString &sql)
     QVector<Token> tokens;
     const int n = sql.size();
     int i = 0;
-    auto push = [&](TokenType type, int from, int to) { tokens.append({type, sql.mid(from, to - from)}); };
+    auto push = [&](TokenType type, int from, int to) {
+        tokens.append({type, sql.mid(from, to - from)});
+    };
     while (i < n) {
         const QChar c = sql.at(i);
         const int start = i;
@@ -64,7 +77,9 @@ QVector<Token> tokenize(const QString &sql)
             push(TokenType::BracketName, start, i);
         } else if (c == QLatin1Char('#')) {
             const int end = sql.indexOf(QLatin1Char('#'), i + 1);
-            if (end > i && QDate::fromString(sql.mid(i + 1, end - i - 1), QStringLiteral("yyyy-MM-dd")).isValid()) {
+            if (end > i
+                && QDate::fromString(sql.mid(i + 1, end - i - 1), QStringLiteral("yyyy-MM-dd"))
+                       .isValid()) {
                 i = end + 1;
                 push(TokenType::DateHash, start, i);
             } else {
@@ -100,7 +115,8 @@ bool isSymbol(const Token &t, char c)
 
 bool isWord(const Token &t, const char *word)
 {
-    return t.type == TokenType::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    return t.type == TokenType::Word
+        && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
 bool insignificant(const Token &t)
@@ -114,8 +130,7 @@ public:
     Translator(const SqlDialect &dialect, QVector<Token> tokens)
         : d(dialect)
         , t(std::move(tokens))
-    {
-    }
+    { }
 
     QString run() { return rewrite(0, t.size()); }
 
@@ -239,7 +254,8 @@ private:
                 out += d.bracketedName(tok.text.mid(1, tok.text.size() - 2));
                 continue;
             case TokenType::DateHash:
-                out += d.dateLiteralSql(QDate::fromString(tok.text.mid(1, tok.text.size() - 2), QStringLiteral("yyyy-MM-dd")));
+                out += d.dateLiteralSql(QDate::fromString(
+                    tok.text.mid(1, tok.text.size() - 2), QStringLiteral("yyyy-MM-dd")));
                 continue;
             case TokenType::Symbol:
                 if (isSymbol(tok, '(')) {
@@ -288,7 +304,8 @@ private:
                 const int minus = nextSignificant(nowEnd, end);
                 if (minus < end && isSymbol(t[minus], '-')) {
                     const int col = nextSignificant(minus + 1, end);
-                    if (col < end && t[col].type == TokenType::Word && nowAt(col, end, &nowSql) < 0) {
+                    if (col < end && t[col].type == TokenType::Word
+                        && nowAt(col, end, &nowSql) < 0) {
                         const int colEnd = columnRefEnd(col, end);
                         out += d.daysBetweenSql(nowSql, rewrite(col, colEnd));
                         i = colEnd - 1;
@@ -316,7 +333,8 @@ private:
                     const QStringList args = arguments(after, close);
                     if (args.size() == 3) {
                         QString unit = args.at(0);
-                        if (unit.startsWith(QLatin1Char('\'')) && unit.endsWith(QLatin1Char('\'')) && unit.size() >= 2)
+                        if (unit.startsWith(QLatin1Char('\'')) && unit.endsWith(QLatin1Char('\''))
+                            && unit.size() >= 2)
                             unit = unit.mid(1, unit.size() - 2);
                         out += d.dateDiffSql(unit.toLower(), args.at(1), args.at(2));
                         i = close;
@@ -386,38 +404,55 @@ public:
     {
         return QStringLiteral(" datediff('yyyy', %1, Date()) ").arg(expression);
     }
-    QString DateDiffUnit(const QString &unit) const override { return QLatin1Char('\'') + unit + QLatin1Char('\''); }
+    QString DateDiffUnit(const QString &unit) const override
+    {
+        return QLatin1Char('\'') + unit + QLatin1Char('\'');
+    }
     QString ServerNowQuery() const override { return QStringLiteral("select now"); }
 
     QString dateLiteralSql(const QDate &date) const override
     {
-        return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00'");
+        return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd"))
+            + QStringLiteral(" 00:00:00'");
     }
     QString nowSql() const override { return QStringLiteral("datetime('now','localtime')"); }
-    QString todaySql() const override { return QStringLiteral("datetime('now','localtime','start of day')"); }
+    QString todaySql() const override
+    {
+        return QStringLiteral("datetime('now','localtime','start of day')");
+    }
     QString datePartSql(const QString &part, const QString &arg) const override
     {
-        const char *code = part == QLatin1String("year") ? "%Y" : part == QLatin1String("month") ? "%m" : "%d";
+        const char *code = part == QLatin1String("year") ? "%Y"
+            : part == QLatin1String("month")             ? "%m"
+                                                         : "%d";
         return QStringLiteral("cast(strftime('%1',%2) as integer)").arg(QLatin1String(code), arg);
     }
     QString clockDiffSql(const QString &unit, const QString &from, const QString &to) const override
     {
-        const QString days = QStringLiteral("cast(julianday(date(%1))-julianday(date(%2)) as integer)").arg(to, from);
+        const QString days
+            = QStringLiteral("cast(julianday(date(%1))-julianday(date(%2)) as integer)")
+                  .arg(to, from);
         if (unit == QLatin1String("ww") || unit == QLatin1String("wk"))
             return QStringLiteral("(%1/7)").arg(days);
         if (unit == QLatin1String("h") || unit == QLatin1String("hh"))
-            return QStringLiteral("cast((julianday(%1)-julianday(%2))*24 as integer)").arg(to, from);
+            return QStringLiteral("cast((julianday(%1)-julianday(%2))*24 as integer)")
+                .arg(to, from);
         if (unit == QLatin1String("n") || unit == QLatin1String("mi"))
-            return QStringLiteral("cast((julianday(%1)-julianday(%2))*1440 as integer)").arg(to, from);
+            return QStringLiteral("cast((julianday(%1)-julianday(%2))*1440 as integer)")
+                .arg(to, from);
         if (unit == QLatin1String("s") || unit == QLatin1String("ss"))
-            return QStringLiteral("cast((julianday(%1)-julianday(%2))*86400 as integer)").arg(to, from);
+            return QStringLiteral("cast((julianday(%1)-julianday(%2))*86400 as integer)")
+                .arg(to, from);
         return days;
     }
     QString daysBetweenSql(const QString &later, const QString &earlier) const override
     {
         return QStringLiteral("(julianday(%1)-julianday(%2))").arg(later, earlier);
     }
-    QString bracketedName(const QString &name) const override { return QLatin1Char('[') + name + QLatin1Char(']'); }
+    QString bracketedName(const QString &name) const override
+    {
+        return QLatin1Char('[') + name + QLatin1Char(']');
+    }
     QString likeKeyword() const override { return QStringLiteral("like"); }
 };
 
@@ -439,7 +474,8 @@ public:
 
     QString dateLiteralSql(const QDate &date) const override
     {
-        return QStringLiteral("timestamp '") + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+        return QStringLiteral("timestamp '") + date.toString(QStringLiteral("yyyy-MM-dd"))
+            + QLatin1Char('\'');
     }
     QString nowSql() const override { return QStringLiteral("localtimestamp(0)"); }
     QString todaySql() const override { return QStringLiteral("cast(current_date as timestamp)"); }
@@ -483,8 +519,10 @@ std::unique_ptr<SqlDialect> SqlDialect::create(SqlEngine engine)
 
 QString SqlDialect::dateDiffSql(const QString &unit, const QString &from, const QString &to) const
 {
-    const QString y1 = datePartSql(QStringLiteral("year"), from), y2 = datePartSql(QStringLiteral("year"), to);
-    const QString m1 = datePartSql(QStringLiteral("month"), from), m2 = datePartSql(QStringLiteral("month"), to);
+    const QString y1 = datePartSql(QStringLiteral("year"), from),
+                  y2 = datePartSql(QStringLiteral("year"), to);
+    const QString m1 = datePartSql(QStringLiteral("month"), from),
+                  m2 = datePartSql(QStringLiteral("month"), to);
     if (unit == QLatin1String("yyyy") || unit == QLatin1String("yy"))
         return QStringLiteral("(%1-%2)").arg(y2, y1);
     if (unit == QLatin1String("m") || unit == QLatin1String("mm"))

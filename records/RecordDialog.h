@@ -54,7 +54,8 @@ public:
         , m_spec(spec)
         , m_binder(
               ClientArea(),
-              [this](const TCaption &caption, QWidget *control) { AddRow(caption.Text(), control); },
+              [this](
+                  const TCaption &caption, QWidget *control) { AddRow(caption.Text(), control); },
               [&spec](QString R::*member) { return ColumnLimitOf(spec, member); })
     { }
 

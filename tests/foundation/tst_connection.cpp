@@ -39,8 +39,10 @@ void tst_Connection::connectionValues()
     cs.add(QStringLiteral("Data Source"), QStringLiteral("/tmp/路径 with space"));
     const QString text = cs.toString();
     QCOMPARE(ConnectionString::value(text, QStringLiteral("Password")), value);
-    QCOMPARE(ConnectionString::value(text, QStringLiteral("Data Source")), QStringLiteral("/tmp/路径 with space"));
-    QCOMPARE(ConnectionString::value(text, QStringLiteral("Provider")), TDatabase::PostgresProvider);
+    QCOMPARE(ConnectionString::value(text, QStringLiteral("Data Source")),
+        QStringLiteral("/tmp/路径 with space"));
+    QCOMPARE(
+        ConnectionString::value(text, QStringLiteral("Provider")), TDatabase::PostgresProvider);
     QCOMPARE(ConnectionString::value(text, QStringLiteral("provider")), QString());
 }
 
@@ -50,8 +52,10 @@ void tst_Connection::providerChoosesTheDialect_data()
     QTest::addColumn<bool>("sqlServer");
     QTest::newRow("sqlite") << QStringLiteral("Provider=SQLite;Data Source=x.db") << false;
     QTest::newRow("postgres") << QStringLiteral("Provider=PostgreSQL;Data Source=h") << true;
-    QTest::newRow("other letter case") << QStringLiteral("Provider=sqlite;Data Source=x.db") << true;
-    QTest::newRow("spaces around the key") << QStringLiteral("Mode = ReadWrite; Provider=SQLite") << false;
+    QTest::newRow("other letter case")
+        << QStringLiteral("Provider=sqlite;Data Source=x.db") << true;
+    QTest::newRow("spaces around the key")
+        << QStringLiteral("Mode = ReadWrite; Provider=SQLite") << false;
 }
 
 void tst_Connection::providerChoosesTheDialect()
@@ -69,9 +73,12 @@ void tst_Connection::failedConnectShowsTheEngineMessage_data()
 {
     QTest::addColumn<QString>("connection");
     QTest::newRow("empty") << QString();
-    QTest::newRow("unknown provider") << QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb");
-    QTest::newRow("no server") << QStringLiteral("Provider=PostgreSQL;Data Source=/nonexistent-socket-dir;Port=1");
-    QTest::newRow("not a database file") << QStringLiteral("Provider=SQLite;Data Source=%1").arg(QStringLiteral(QM_THIS_FILE));
+    QTest::newRow("unknown provider")
+        << QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb");
+    QTest::newRow("no server") << QStringLiteral(
+        "Provider=PostgreSQL;Data Source=/nonexistent-socket-dir;Port=1");
+    QTest::newRow("not a database file")
+        << QStringLiteral("Provider=SQLite;Data Source=%1").arg(QStringLiteral(QM_THIS_FILE));
 }
 
 void tst_Connection::failedConnectShowsTheEngineMessage()

@@ -39,8 +39,8 @@ void tst_IniFile::valuesRoundTripByteForByte()
     QCOMPARE(reread.value("db", "mssqlPw"), value);
     QCOMPARE(reread.value("DB", "MSSQLPW"), value);
     QCOMPARE(reread.value("db", "other"), QByteArray("x"));
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-        | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
     QVERIFY(QFile::permissions(path) & QFileDevice::WriteOwner);
 }
@@ -52,7 +52,8 @@ void tst_IniFile::keepsWhatItDoesNotKnow()
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("; a comment\r\n[db]\r\nproviderIdx=1\r\nunknown=keep me\r\n\r\n[Other]\r\nk=v\r\n");
+        f.write(
+            "; a comment\r\n[db]\r\nproviderIdx=1\r\nunknown=keep me\r\n\r\n[Other]\r\nk=v\r\n");
     }
     IniFile ini(path);
     QVERIFY(ini.load());

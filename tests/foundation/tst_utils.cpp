@@ -35,13 +35,16 @@ void tst_Utils::deleteConfirmations_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("result");
     QTest::newRow("confirm, empty name is the current record")
-        << true << QString() << MessageButton::Ok << QStringLiteral("\r您确定要删除 当前记录 吗?\t\t") << true;
+        << true << QString() << MessageButton::Ok
+        << QStringLiteral("\r您确定要删除 当前记录 吗?\t\t") << true;
     QTest::newRow("confirm, named, cancelled")
-        << true << QStringLiteral("张三") << MessageButton::Cancel << QStringLiteral("\r您确定要删除 张三 吗?\t\t") << false;
-    QTest::newRow("ask, empty name stays empty")
-        << false << QString() << MessageButton::Ok << QStringLiteral("\r您确定要删除  吗?\t") << true;
+        << true << QStringLiteral("张三") << MessageButton::Cancel
+        << QStringLiteral("\r您确定要删除 张三 吗?\t\t") << false;
+    QTest::newRow("ask, empty name stays empty") << false << QString() << MessageButton::Ok
+                                                 << QStringLiteral("\r您确定要删除  吗?\t") << true;
     QTest::newRow("ask, named, cancelled")
-        << false << QStringLiteral("人事部") << MessageButton::Cancel << QStringLiteral("\r您确定要删除 人事部 吗?\t") << false;
+        << false << QStringLiteral("人事部") << MessageButton::Cancel
+        << QStringLiteral("\r您确定要删除 人事部 吗?\t") << false;
 }
 
 void tst_Utils::deleteConfirmations()

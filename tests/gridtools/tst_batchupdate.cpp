@@ -99,7 +99,8 @@ void tst_BatchUpdate::init()
                                             "values (:Id, :Name, '大专', :Birthday)"),
             {MakeParameter(QStringLiteral("Id"), id),
                 MakeParameter(QStringLiteral("Name"), QString::fromUtf8(names[id - 1])),
-                MakeParameter(QStringLiteral("Birthday"), QDateTime(QDate(1990, 1, id), QTime(0, 0)))});
+                MakeParameter(
+                    QStringLiteral("Birthday"), QDateTime(QDate(1990, 1, id), QTime(0, 0)))});
     m_people = std::make_unique<TPeople>();
     m_people->load();
     m_people->set.SetCurrentRow(1);

@@ -287,10 +287,9 @@ void tst_Departments::deleteIsRefusedWhileReferenced_data()
     QTest::newRow("joining department")
         << QStringList{"insert into empjoin(EmpId, DutyDeptId, JoinDeptId) values(1, '02', '01')"}
         << QStringLiteral("\r\n部门 人力资源部 是 1 名职员的入职部门");
-    QTest::newRow("move out of the branch")
-        << QStringList{"insert into postmove(Id, EmpId, DeptId1, DeptId2) values(1, 1, '010001', "
-                       "'02')"}
-        << QStringLiteral("\r\n部门 校园招聘 有 1 条调职记录");
+    QTest::newRow("move out of the branch") << QStringList{
+        "insert into postmove(Id, EmpId, DeptId1, DeptId2) values(1, 1, '010001', "
+        "'02')"} << QStringLiteral("\r\n部门 校园招聘 有 1 条调职记录");
     QTest::newRow("move within the branch")
         << QStringList{"insert into postmove(Id, EmpId, DeptId1, DeptId2) values(1, 1, '01', "
                        "'0100')",

@@ -14,9 +14,9 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QScrollArea>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QXmlStreamReader>
