@@ -201,6 +201,44 @@ inline PGconn *OpenLibpq(const TDatabase &pg)
     return conn;
 }
 
+// Steps stmt through every row reading each value by its kind, then
+// finalizes it; returns a checksum of the values.
+inline qint64 SqliteChecksum(sqlite3_stmt *stmt)
+{
+    qint64 sum = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_INTEGER:
+                sum += sqlite3_column_int64(stmt, c);
+                break;
+            case SQLITE_FLOAT:
+                sum += static_cast<qint64>(sqlite3_column_double(stmt, c));
+                break;
+            default:
+                sum += sqlite3_column_bytes(stmt, c) + sqlite3_column_text(stmt, c)[0];
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    return sum;
+}
+
+// Reads every value of result as text, then clears it; returns a checksum.
+inline qint64 PostgresChecksum(PGresult *result)
+{
+    qint64 sum = 0;
+    for (int row = 0; row < PQntuples(result); ++row)
+        for (int c = 0; c < PQnfields(result); ++c)
+            if (!PQgetisnull(result, row, c))
+                sum += PQgetlength(result, row, c) + PQgetvalue(result, row, c)[0];
+    PQclear(result);
+    return sum;
+}
+
 // Raw selects keyed by one integer parameter (:Key), read through the
 // engine's own API: the floor for windows that show one record's rows.
 struct KeyFloor
@@ -220,26 +258,7 @@ struct SqliteKeyFloor : KeyFloor
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr);
         sqlite3_bind_int(stmt, 1, key);
-        qint64 sum = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_NULL:
-                    break;
-                case SQLITE_INTEGER:
-                    sum += sqlite3_column_int64(stmt, c);
-                    break;
-                case SQLITE_FLOAT:
-                    sum += static_cast<qint64>(sqlite3_column_double(stmt, c));
-                    break;
-                default:
-                    sum += sqlite3_column_bytes(stmt, c) + sqlite3_column_text(stmt, c)[0];
-                    break;
-                }
-            }
-        }
-        sqlite3_finalize(stmt);
-        return sum;
+        return SqliteChecksum(stmt);
     }
     QByteArray bytes(const QByteArray &sql, int key) override
     {
@@ -267,13 +286,7 @@ struct PostgresKeyFloor : KeyFloor
     qint64 select(const QByteArray &sql, int key) override
     {
         PGresult *r = run(sql, key, 0);
-        qint64 sum = 0;
-        for (int row = 0; row < PQntuples(r); ++row)
-            for (int c = 0; c < PQnfields(r); ++c)
-                if (!PQgetisnull(r, row, c))
-                    sum += PQgetlength(r, row, c) + PQgetvalue(r, row, c)[0];
-        PQclear(r);
-        return sum;
+        return PostgresChecksum(r);
     }
     QByteArray bytes(const QByteArray &sql, int key) override
     {

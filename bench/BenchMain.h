@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <libpq-fe.h>
+#include <memory>
 #include <sqlite3.h>
 
 // One engine's run: the program's connection (also TheDatabase while the
@@ -30,6 +31,19 @@ struct BenchEngine
     // The SQLite file; empty on PostgreSQL.
     QString file;
 };
+
+// The keyed raw selects on the engine's raw connection.
+inline std::unique_ptr<KeyFloor> KeyFloorOf(const BenchEngine &engine)
+{
+    if (engine.sqlite) {
+        auto floor = std::make_unique<SqliteKeyFloor>();
+        floor->db = engine.sqlite;
+        return floor;
+    }
+    auto floor = std::make_unique<PostgresKeyFloor>();
+    floor->conn = engine.pg;
+    return floor;
+}
 
 inline int BenchUsage(const QStringList &accepted, const BenchOptions &defaults)
 {

@@ -179,14 +179,6 @@ int main(int argc, char *argv[])
         {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db"),
             QStringLiteral("--pg")},
         [](BenchEngine &engine, const BenchOptions &options) {
-            if (engine.sqlite) {
-                SqliteKeyFloor floor;
-                floor.db = engine.sqlite;
-                run(engine.db, floor, options.repeat);
-            } else {
-                PostgresKeyFloor floor;
-                floor.conn = engine.pg;
-                run(engine.db, floor, options.repeat);
-            }
+            run(engine.db, *KeyFloorOf(engine), options.repeat);
         });
 }

@@ -5,6 +5,7 @@
 // against the raw selects the shown pages need, through the engine's C API.
 // Attachment bytes are not read until one is opened. See README.md.
 #include "BenchFloor.h"
+#include "BenchMain.h"
 #include "BenchSupport.h"
 #include "DepartmentSet.h"
 #include "EmpimgSet.h"
@@ -316,16 +317,6 @@ void run(TDatabase &db, KeyFloor &floor, int repeat)
     TheDatabase = nullptr;
 }
 
-int usage()
-{
-    std::fprintf(stderr,
-        "usage: bench_profile [--employees N] [--repeat N] [--db FILE] [--pg CONNECTION]\n"
-        "  --employees N  employees to generate (default 100000)\n"
-        "  --db FILE      keep the SQLite database in FILE and reuse it when it exists\n"
-        "  --pg ...       run on this PostgreSQL database too (filled when empty)\n");
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -336,44 +327,12 @@ int main(int argc, char *argv[])
     // The program's own font (see app/main.cpp): other fonts lack the
     // Chinese glyphs and every text would go through font fallback.
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
-    BenchOptions options;
-    options.repeat = 5;
-    if (!options.parse(app.arguments().mid(1),
-            {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db"),
-                QStringLiteral("--pg")}))
-        return usage();
-    QString dbFile = options.dbFile;
-    QTemporaryDir dir;
-    if (dbFile.isEmpty())
-        dbFile = dir.filePath(QStringLiteral("bench.db"));
-    try {
-        TDatabase db;
-        if (!OpenBenchDatabase(db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), options.employees))
-            return 1;
-        SqliteKeyFloor sqlite;
-        sqlite3_open_v2(dbFile.toUtf8().constData(), &sqlite.db, SQLITE_OPEN_READONLY, nullptr);
-        std::printf("\nSQLite %s, %s\n", sqlite3_libversion(), qPrintable(dbFile));
-        run(db, sqlite, options.repeat);
-        sqlite3_close(sqlite.db);
-
-        if (!options.pgConnection.isEmpty()) {
-            TDatabase pg;
-            if (!OpenBenchPostgres(pg, options.pgConnection, options.employees))
-                return usage();
-            PostgresKeyFloor floor;
-            floor.conn = OpenLibpq(pg);
-            if (!floor.conn)
-                return 1;
-            std::printf(
-                "\nPostgreSQL %d, %s\n", PQserverVersion(floor.conn), qPrintable(pg.DataSource()));
-            run(pg, floor, options.repeat);
-            PQfinish(floor.conn);
-        }
-    } catch (const QmError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    } catch (const SilentAbort &) {
-        return 1;
-    }
-    return 0;
+    BenchOptions defaults;
+    defaults.repeat = 5;
+    return RunBench(defaults,
+        {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db"),
+            QStringLiteral("--pg")},
+        [](BenchEngine &engine, const BenchOptions &options) {
+            run(engine.db, *KeyFloorOf(engine), options.repeat);
+        });
 }

@@ -39,26 +39,7 @@ struct SqliteFloor : Floor
         for (int i = 0; i < params.size(); ++i)
             sqlite3_bind_text(
                 stmt, i + 1, params[i].constData(), int(params[i].size()), SQLITE_TRANSIENT);
-        qint64 sum = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_NULL:
-                    break;
-                case SQLITE_INTEGER:
-                    sum += sqlite3_column_int64(stmt, c);
-                    break;
-                case SQLITE_FLOAT:
-                    sum += static_cast<qint64>(sqlite3_column_double(stmt, c));
-                    break;
-                default:
-                    sum += sqlite3_column_bytes(stmt, c) + sqlite3_column_text(stmt, c)[0];
-                    break;
-                }
-            }
-        }
-        sqlite3_finalize(stmt);
-        return sum;
+        return SqliteChecksum(stmt);
     }
 };
 
@@ -72,13 +53,7 @@ struct PostgresFloor : Floor
             values << p.constData();
         PGresult *r = PQexecParams(conn, sql.constData(), int(values.size()), nullptr,
             values.constData(), nullptr, nullptr, 0);
-        qint64 sum = 0;
-        for (int row = 0; row < PQntuples(r); ++row)
-            for (int c = 0; c < PQnfields(r); ++c)
-                if (!PQgetisnull(r, row, c))
-                    sum += PQgetlength(r, row, c) + PQgetvalue(r, row, c)[0];
-        PQclear(r);
-        return sum;
+        return PostgresChecksum(r);
     }
 };
 
