@@ -7,6 +7,7 @@
 // safety copy; their parts are printed too. CPU counts this process and the
 // tools it waited for (not the PostgreSQL server). See README.md.
 #include "Backup.h"
+#include "BenchMain.h"
 #include "BenchSupport.h"
 #include "Error.h"
 #include "GridExport.h"
@@ -189,40 +190,21 @@ void benchPostgres(TDatabase &db, const QString &folder, int repeat)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    BenchOptions options;
-    options.scripts = QStringLiteral(QM_DB_SCRIPTS_DIR);
-    if (!options.parse(app.arguments().mid(1),
-            {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db"),
-                QStringLiteral("--pg")})) {
-        std::fprintf(stderr,
-            "usage: bench_backup [--employees N] [--repeat N] [--db FILE] [--pg CONNECTION]\n");
-        return 2;
-    }
     QTemporaryDir folder;
-    try {
-        TDatabase db;
-        const QString file = options.dbFile.isEmpty()
-            ? QDir(folder.path()).filePath(QStringLiteral("bench.db"))
-            : options.dbFile;
-        if (!OpenBenchDatabase(db, file, options.scripts, options.employees))
-            return 1;
-        TDataSet counts;
-        db.Fill(counts,
-            QStringLiteral("select (select count(*) from employee), (select count(*) from photo), "
-                           "(select count(*) from empimages)"));
-        std::printf("%d employees, %d photos, %d attachments\n", counts.Fields(0)->AsInteger(),
-            counts.Fields(1)->AsInteger(), counts.Fields(2)->AsInteger());
-        benchSqlite(db, folder.path(), options.repeat);
-
-        if (!options.pgConnection.isEmpty()) {
-            TDatabase pg;
-            if (!OpenBenchPostgres(pg, options.pgConnection, options.employees))
-                return 1;
-            benchPostgres(pg, folder.path(), options.repeat);
-        }
-    } catch (const QmError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-    return 0;
+    return RunBench(BenchOptions(),
+        {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db"),
+            QStringLiteral("--pg")},
+        [&folder](BenchEngine &engine, const BenchOptions &options) {
+            if (!engine.sqlite) {
+                benchPostgres(engine.db, folder.path(), options.repeat);
+                return;
+            }
+            TDataSet counts;
+            engine.db.Fill(counts,
+                QStringLiteral("select (select count(*) from employee), (select count(*) from "
+                               "photo), (select count(*) from empimages)"));
+            std::printf("%d employees, %d photos, %d attachments\n", counts.Fields(0)->AsInteger(),
+                counts.Fields(1)->AsInteger(), counts.Fields(2)->AsInteger());
+            benchSqlite(engine.db, folder.path(), options.repeat);
+        });
 }
