@@ -390,21 +390,28 @@ int XlsxReader::ColumnIndex(const QString &reference)
     return letters ? column - 1 : -1;
 }
 
-bool XlsxReader::ReadSheet(int index, Sheet *sheet)
+bool XlsxReader::readSheetPart(int index, QString *name, QByteArray *data)
 {
     m_error.clear();
-    *sheet = Sheet();
     if (index < 0 || index >= m_sheets.size()) {
         m_error = QStringLiteral("工作表不存在: %1").arg(index);
         return false;
     }
-    sheet->Name = m_sheets[index].name;
-    QByteArray data;
-    if (!readEntry(m_sheets[index].path, &data)) {
+    *name = m_sheets[index].name;
+    if (!readEntry(m_sheets[index].path, data)) {
         if (m_error.isEmpty())
             m_error = QStringLiteral("工作表无法读取: %1").arg(m_sheets[index].path);
         return false;
     }
+    return true;
+}
+
+bool XlsxReader::ReadSheet(int index, Sheet *sheet)
+{
+    *sheet = Sheet();
+    QByteArray data;
+    if (!readSheetPart(index, &sheet->Name, &data))
+        return false;
     qint64 cells = 0;
     if (readSheetFast(data, sheet, &cells)) {
         if (cells <= MaxCells)
@@ -1026,19 +1033,10 @@ bool XlsxReader::readSheetFast(const QByteArray &xml, Sheet *sheet, qint64 *cell
 
 bool XlsxReader::ReadSheet(int index, TSheet *sheet)
 {
-    m_error.clear();
     *sheet = TSheet();
-    if (index < 0 || index >= m_sheets.size()) {
-        m_error = QStringLiteral("工作表不存在: %1").arg(index);
-        return false;
-    }
-    sheet->Name = m_sheets[index].name;
     QByteArray data;
-    if (!readEntry(m_sheets[index].path, &data)) {
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("工作表无法读取: %1").arg(m_sheets[index].path);
+    if (!readSheetPart(index, &sheet->Name, &data))
         return false;
-    }
     qint64 cells = 0;
     static const QString none;
     const bool scanned = scanSheet(data,

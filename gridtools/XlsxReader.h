@@ -90,6 +90,8 @@ private:
         QString path;
     };
     bool readEntry(const QString &path, QByteArray *data);
+    // The name and the unpacked part of sheet index; false with m_error set.
+    bool readSheetPart(int index, QString *name, QByteArray *data);
     bool readWorkbook();
     void readSharedStrings(const QByteArray &xml);
     // The same from the part's bytes; false, having read nothing, where it
