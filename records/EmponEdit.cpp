@@ -151,6 +151,13 @@ QLineEdit *readOnlyBox(QWidget *owner, const QString &name)
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setFrame(false);
+    // Stepping to the next employee lays out every box's new text again,
+    // and shaping it is most of that. Chinese, digits and Latin need no
+    // shaping to be legible, so the view skips it (about half of each
+    // box's cost); the boxes still select and copy as before.
+    QFont font = box->font();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    box->setFont(font);
     box->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     return box;
 }
