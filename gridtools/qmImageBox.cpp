@@ -9,6 +9,9 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
 
 namespace {
 
@@ -50,6 +53,107 @@ private:
     const TqmPhoto *m_photo;
 };
 
+// A JPEG decoded by libjpeg directly: a small picture shown in a box (a
+// photo while stepping through employees) costs a third of what the image
+// plugin's reader spends on it. The decoder reports a fault by jumping back
+// (longjmp), so the functions that call into it hold nothing with a
+// destructor: the image is made by their caller.
+struct JpegError
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+struct Jpeg
+{
+    jpeg_decompress_struct info;
+    JpegError error;
+};
+
+void jpegFailed(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegError *>(info->err)->jump, 1);
+}
+
+// Warnings (a truncated file) leave the decoder going, as the plugin does.
+void jpegQuiet(j_common_ptr) { }
+
+// Reads the header and sets the output: 32-bit pixels, reduced while
+// decoding for a large picture (1/2, 1/4 or 1/8 of it, never below the size
+// shown). *fitted is the size that fits bound. False when the bytes are no
+// JPEG libjpeg gives in RGB (CMYK, for one), with the decoder released.
+bool openJpeg(Jpeg &jpeg, const QByteArray &bytes, const QSize &bound, QSize *fitted)
+{
+    jpeg.info.err = jpeg_std_error(&jpeg.error.manager);
+    jpeg.error.manager.error_exit = jpegFailed;
+    jpeg.error.manager.output_message = jpegQuiet;
+    if (setjmp(jpeg.error.jump)) {
+        jpeg_destroy_decompress(&jpeg.info);
+        return false;
+    }
+    jpeg_create_decompress(&jpeg.info);
+    jpeg_mem_src(&jpeg.info, reinterpret_cast<const unsigned char *>(bytes.constData()),
+        static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&jpeg.info, TRUE);
+    // Format_RGB32 in memory order; libjpeg fills the unused byte with 0xFF.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    jpeg.info.out_color_space = JCS_EXT_BGRX;
+#else
+    jpeg.info.out_color_space = JCS_EXT_XRGB;
+#endif
+    const QSize size(
+        static_cast<int>(jpeg.info.image_width), static_cast<int>(jpeg.info.image_height));
+    *fitted = size.width() > bound.width() || size.height() > bound.height()
+        ? size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+        : size;
+    unsigned int scale = 8;
+    while (scale > 1 && size.width() * (scale / 2) >= fitted->width() * 8u
+        && size.height() * (scale / 2) >= fitted->height() * 8u)
+        scale /= 2;
+    jpeg.info.scale_num = scale;
+    jpeg.info.scale_denom = 8;
+    jpeg_calc_output_dimensions(&jpeg.info);
+    return true;
+}
+
+// Decodes the rows into bits (output_width x output_height, 32 bits a
+// pixel) and releases the decoder.
+bool readJpeg(Jpeg &jpeg, uchar *bits, qsizetype bytesPerLine)
+{
+    if (setjmp(jpeg.error.jump)) {
+        jpeg_destroy_decompress(&jpeg.info);
+        return false;
+    }
+    jpeg_start_decompress(&jpeg.info);
+    while (jpeg.info.output_scanline < jpeg.info.output_height) {
+        JSAMPROW row = bits + jpeg.info.output_scanline * bytesPerLine;
+        jpeg_read_scanlines(&jpeg.info, &row, 1);
+    }
+    jpeg_finish_decompress(&jpeg.info);
+    jpeg_destroy_decompress(&jpeg.info);
+    return true;
+}
+
+// The JPEG scaled to fit bound; null when libjpeg cannot give it in RGB.
+QImage fittedJpeg(const QByteArray &bytes, const QSize &bound)
+{
+    Jpeg jpeg{};
+    QSize fitted;
+    if (!openJpeg(jpeg, bytes, bound, &fitted))
+        return QImage();
+    QImage image(static_cast<int>(jpeg.info.output_width),
+        static_cast<int>(jpeg.info.output_height), QImage::Format_RGB32);
+    if (image.isNull()) {
+        jpeg_destroy_decompress(&jpeg.info);
+        return QImage();
+    }
+    if (!readJpeg(jpeg, image.bits(), image.bytesPerLine()))
+        return QImage();
+    return image.size() == fitted
+        ? image
+        : image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- pictures
@@ -80,6 +184,11 @@ QImage QmPicture::DecodeScaled(const QByteArray &bytes, const QSize &bound)
     const QString format = Format(bytes);
     if (format.isEmpty())
         return QImage();
+    if (bound.isValid() && format == QLatin1String("jpg")) {
+        QImage image = fittedJpeg(bytes, bound);
+        if (!image.isNull())
+            return image;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6opengl6-dev qt6-charts-dev
   libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev zlib1g-dev libxlsxwriter-dev libminizip-dev
-  libfreexl-dev libpq-dev libqrencode-dev postgresql fonts-noto-cjk xvfb xauth poppler-utils
+  libfreexl-dev libjpeg-dev libpq-dev libqrencode-dev postgresql fonts-noto-cjk xvfb xauth poppler-utils
   zbar-tools sqlite3 ccache dpkg-dev lintian desktop-file-utils appstream)
 
 missing=()

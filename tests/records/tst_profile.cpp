@@ -796,33 +796,70 @@ void tst_Profile::photoIsFittedToItsBox_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QSize>("shown");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("width");
+    const auto jpeg = [](QImage image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", 95);
+        return bytes;
+    };
     QImage wide(400, 200, QImage::Format_RGB32);
-    wide.fill(Qt::red);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    wide.save(&buffer, "JPG");
-    QTest::newRow("large, read scaled down") << jpeg << QSize(96, 48);
-    QTest::newRow("small, enlarged") << pngBytes(Qt::blue) << QSize(96, 96);
-    QTest::newRow("not a picture") << QByteArray("not a picture") << QSize();
+    wide.fill(QColor(220, 30, 30));
+    QImage small(40, 50, QImage::Format_RGB32);
+    small.fill(QColor(30, 180, 40));
+    QImage grey(60, 60, QImage::Format_Grayscale8);
+    grey.fill(QColor(90, 90, 90));
+    QImage huge(1600, 2000, QImage::Format_RGB32);
+    huge.fill(QColor(40, 60, 200));
+    QTest::newRow("large JPEG, read scaled down")
+        << jpeg(wide) << QSize(96, 48) << QColor(220, 30, 30) << 400;
+    QTest::newRow("much larger JPEG, reduced while read")
+        << jpeg(huge) << QSize(96, 120) << QColor(40, 60, 200) << 1600;
+    QTest::newRow("small JPEG, enlarged")
+        << jpeg(small) << QSize(96, 120) << QColor(30, 180, 40) << 40;
+    QTest::newRow("grey JPEG") << jpeg(grey) << QSize(96, 96) << QColor(90, 90, 90) << 60;
+    QTest::newRow("small PNG, enlarged")
+        << pngBytes(Qt::blue) << QSize(96, 96) << QColor(Qt::blue) << 8;
+    QTest::newRow("JPEG marker, then garbage")
+        << QByteArray("\xFF\xD8\xFF\xE0 not a picture") << QSize() << QColor() << 0;
+    QTest::newRow("not a picture") << QByteArray("not a picture") << QSize() << QColor() << 0;
 }
 
 void tst_Profile::photoIsFittedToItsBox()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, shown);
+    QFETCH(QColor, colour);
+    QFETCH(int, width);
     addEmployee(1, S("王五"), QStringLiteral("W1"));
+    addEmployee(2, S("赵六"), QStringLiteral("W2"));
     TheDatabase->Execute(S("insert into photo(EmpId, Ext, Photo) values (1, '.jpg', :Photo)"), {},
         {TxDBParameter{S("Photo"), bytes}});
     TEmponEditFrm w;
-    w.ShowEmployee(loaded(1));
-    const QPixmap pixmap = w.Image1->pixmap();
-    QCOMPARE(pixmap.size(), shown.isValid() ? shown : QSize(0, 0));
-    QCOMPARE(w.Image1->text(), shown.isValid() ? QString() : S("无照片"));
+    // Shown on opening, gone for an employee without a photo, and back
+    // when stepping back to them.
+    for (const int id : {1, 2, 1}) {
+        w.ShowEmployee(loaded(id));
+        const QPixmap pixmap = w.Image1->pixmap();
+        const bool hasPhoto = id == 1 && shown.isValid();
+        QCOMPARE(pixmap.size(), hasPhoto ? shown : QSize(0, 0));
+        QCOMPARE(w.Image1->text(), hasPhoto ? QString() : S("无照片"));
+        if (!hasPhoto)
+            continue;
+        // Colours survive the decoding (no channels swapped, no alpha lost).
+        const QImage image = pixmap.toImage();
+        const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+        QVERIFY2(qAbs(middle.red() - colour.red()) <= 8
+                && qAbs(middle.green() - colour.green()) <= 8
+                && qAbs(middle.blue() - colour.blue()) <= 8 && middle.alpha() == 255,
+            qPrintable(middle.name(QColor::HexArgb)));
+    }
     // The whole picture is still there for the photo dialog.
     QCOMPARE(w.Current().Photo.HasImage(), shown.isValid());
     if (shown.isValid())
-        QCOMPARE(w.Current().Photo.Image().width(), shown == QSize(96, 48) ? 400 : 8);
+        QCOMPARE(w.Current().Photo.Image().width(), width);
 }
 
 void tst_Profile::salaryButtonWaitsForItsWindow()
