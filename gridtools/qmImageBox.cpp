@@ -141,6 +141,14 @@ QImage fittedJpeg(const QByteArray &bytes, const QSize &bound)
     QSize fitted;
     if (!openJpeg(jpeg, bytes, bound, &fitted))
         return QImage();
+    // Beyond the image reader's allocation limit the reader decides (and
+    // refuses, as it would anyway): a header can claim any size.
+    const qint64 pixels = qint64(jpeg.info.output_width) * jpeg.info.output_height;
+    const qint64 limitMiB = QImageReader::allocationLimit();
+    if (limitMiB > 0 && pixels * 4 > limitMiB * 1024 * 1024) {
+        jpeg_destroy_decompress(&jpeg.info);
+        return QImage();
+    }
     QImage image(static_cast<int>(jpeg.info.output_width),
         static_cast<int>(jpeg.info.output_height), QImage::Format_RGB32);
     if (image.isNull()) {

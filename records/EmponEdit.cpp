@@ -154,7 +154,8 @@ QLineEdit *readOnlyBox(QWidget *owner, const QString &name)
     // Stepping to the next employee lays out every box's new text again,
     // and shaping it is most of that. Chinese, digits and Latin need no
     // shaping to be legible, so the view skips it (about half of each
-    // box's cost); the boxes still select and copy as before.
+    // box's cost); Qt still shapes the scripts that need it (a Uyghur or
+    // Tibetan name), and the boxes still select and copy as before.
     QFont font = box->font();
     font.setStyleStrategy(QFont::PreferNoShaping);
     box->setFont(font);

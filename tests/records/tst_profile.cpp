@@ -822,6 +822,12 @@ void tst_Profile::photoIsFittedToItsBox_data()
     QTest::newRow("grey JPEG") << jpeg(grey) << QSize(96, 96) << QColor(90, 90, 90) << 60;
     QTest::newRow("small PNG, enlarged")
         << pngBytes(Qt::blue) << QSize(96, 96) << QColor(Qt::blue) << 8;
+    // A header may claim any size: nothing that large is allocated.
+    QByteArray vast = jpeg(small);
+    const qsizetype frame = vast.indexOf("\xFF\xC0");
+    QVERIFY(frame > 0);
+    vast.replace(frame + 5, 4, QByteArray("\xFD\xE8\xFD\xE8", 4));
+    QTest::newRow("JPEG claiming 65000 x 65000 pixels") << vast << QSize() << QColor() << 0;
     QTest::newRow("JPEG marker, then garbage")
         << QByteArray("\xFF\xD8\xFF\xE0 not a picture") << QSize() << QColor() << 0;
     QTest::newRow("not a picture") << QByteArray("not a picture") << QSize() << QColor() << 0;
