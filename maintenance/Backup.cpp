@@ -1,5 +1,6 @@
 #include "Backup.h"
 
+#include "CopyData.h"
 #include "Database.h"
 #include "Error.h"
 #include "GridExport.h"
@@ -1010,8 +1011,8 @@ private:
 };
 
 // Plays the script pg_restore writes (-f -) on a session: the statements
-// between the data as they come, each table's data through COPY in large
-// pieces (what psql would do line by line, at a fraction of its cost).
+// between the data as they come, each table's data through COPY as it
+// arrives (what psql would do line by line, at a fraction of its cost).
 class ScriptPlayer
 {
 public:
@@ -1019,30 +1020,47 @@ public:
         : m_session(session)
     { }
     // False once a statement or a piece of data failed; error() says why.
-    bool feed(const QByteArray &bytes)
+    bool feed(QByteArrayView bytes)
     {
-        // What was used is dropped once a piece, not line by line.
-        m_pending.remove(0, m_pos);
-        m_pos = 0;
-        m_pending += bytes;
-        while (m_error.isEmpty()) {
+        // Only what a piece left unfinished (part of a statement line, or
+        // up to two bytes that may begin the data's closing line) is kept.
+        QByteArrayView data = bytes;
+        if (!m_rest.isEmpty()) {
+            m_rest.append(bytes);
+            data = m_rest;
+        }
+        qsizetype pos = 0;
+        while (m_error.isEmpty() && pos < data.size()) {
+            const QByteArrayView left = data.sliced(pos);
             if (m_inCopy) {
-                if (!copyData())
+                const RCopyDataSplit split = SplitCopyData(left, m_atLineStart);
+                if (split.send > 0) {
+                    if (PQputCopyData(m_session.conn(), left.data(), int(split.send)) != 1) {
+                        fail();
+                        break;
+                    }
+                    m_atLineStart = left[split.send - 1] == '\n';
+                    pos += split.send;
+                }
+                if (split.end < 0)
                     break;
+                pos += 3;
+                endCopy();
                 continue;
             }
-            const int end = m_pending.indexOf('\n', m_pos);
-            if (end < 0)
+            const void *lineEnd = std::memchr(left.data(), '\n', size_t(left.size()));
+            if (!lineEnd)
                 break;
-            const QByteArray line = m_pending.mid(m_pos, end + 1 - m_pos);
-            m_pos = end + 1;
-            statementLine(line);
+            const qsizetype length = static_cast<const char *>(lineEnd) - left.data() + 1;
+            statementLine(left.first(length));
+            pos += length;
         }
+        m_rest = data.sliced(pos).toByteArray();
         return m_error.isEmpty();
     }
     bool finish()
     {
-        if (m_error.isEmpty() && (m_inCopy || !m_pending.mid(m_pos).trimmed().isEmpty()))
+        if (m_error.isEmpty() && (m_inCopy || !m_rest.trimmed().isEmpty()))
             m_error = QStringLiteral("pg_restore 的输出不完整");
         if (m_error.isEmpty())
             flushStatements();
@@ -1058,15 +1076,16 @@ private:
             fail();
         m_statements.clear();
     }
-    void statementLine(const QByteArray &line)
+    void statementLine(QByteArrayView line)
     {
         // Each table's data follows its header comment as "COPY ... FROM stdin;".
         if (m_dataHeader && line.startsWith("COPY ") && line.trimmed().endsWith("FROM stdin;")) {
             m_dataHeader = false;
             flushStatements();
-            if (m_error.isEmpty() && !m_session.exec(line, PGRES_COPY_IN))
+            if (m_error.isEmpty() && !m_session.exec(line.toByteArray(), PGRES_COPY_IN))
                 fail();
             m_inCopy = m_error.isEmpty();
+            m_atLineStart = true;
             return;
         }
         // Newer tools fence the script with psql's \restrict and \unrestrict,
@@ -1082,29 +1101,13 @@ private:
             m_dataHeader = true;
         m_statements += line;
     }
-    // Sends the data at hand; true when its end was reached.
-    bool copyData()
+    // The closing line was read: the server checks the table's data.
+    void endCopy()
     {
-        const char *data = m_pending.constData() + m_pos;
-        int end = -1;
-        if (QByteArrayView(m_pending).sliced(m_pos).startsWith("\\.\n"))
-            end = m_pos;
-        else if (const int at = m_pending.indexOf("\n\\.\n", m_pos); at >= 0)
-            end = at + 1;
-        const int send = (end >= 0 ? end : m_pending.lastIndexOf('\n') + 1) - m_pos;
-        if (send > 0 && PQputCopyData(m_session.conn(), data, send) != 1) {
-            fail();
-            return false;
-        }
-        if (end < 0) {
-            m_pos += std::max(send, 0);
-            return false;
-        }
-        m_pos = end + 3;
         m_inCopy = false;
         if (PQputCopyEnd(m_session.conn(), nullptr) != 1) {
             fail();
-            return false;
+            return;
         }
         bool failed = false;
         while (PGresult *result = PQgetResult(m_session.conn())) {
@@ -1113,14 +1116,13 @@ private:
         }
         if (failed)
             fail();
-        return !failed;
     }
 
     PgSession &m_session;
-    QByteArray m_pending;
-    int m_pos = 0;
+    QByteArray m_rest;
     QByteArray m_statements;
     bool m_inCopy = false;
+    bool m_atLineStart = true;
     bool m_dataHeader = false;
     QString m_error;
 };
@@ -1185,7 +1187,7 @@ void pgRestoreSwapping(
                 break;
             continue;
         }
-        played = player.feed(out.read(4 << 20));
+        played = player.feed(out.readAll());
     }
     if (!played) {
         script.kill();
