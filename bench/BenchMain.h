@@ -57,7 +57,12 @@ inline int BenchUsage(const QStringList &accepted, const BenchOptions &defaults)
         if (option == QLatin1String("--employees")) {
             synopsis += QStringLiteral(" [--employees N]");
             line("--employees N",
-                QStringLiteral("employees to generate (default %1)").arg(defaults.employees));
+                defaults.company > 0
+                    ? QStringLiteral("employees to measure (default %1); the generated company "
+                                     "has %2")
+                          .arg(defaults.employees)
+                          .arg(defaults.company)
+                    : QStringLiteral("employees to generate (default %1)").arg(defaults.employees));
         } else if (option == QLatin1String("--seed")) {
             synopsis += QStringLiteral(" [--seed N]");
             line("--seed N",
@@ -90,7 +95,8 @@ inline int BenchUsage(const QStringList &accepted, const BenchOptions &defaults)
 // Parses the program's arguments (the options of accepted, with defaults),
 // then runs measure on the SQLite company kept in --db (a temporary one
 // otherwise; generated when the file does not exist) and, with --pg, on the
-// PostgreSQL company (generated when its employee table is empty). Returns
+// PostgreSQL company (generated when its employee table is empty); the
+// company has options.company employees, or --employees without it. Returns
 // main's exit code.
 inline int RunBench(BenchOptions defaults, const QStringList &accepted,
     const std::function<void(BenchEngine &, const BenchOptions &)> &measure)
@@ -98,6 +104,7 @@ inline int RunBench(BenchOptions defaults, const QStringList &accepted,
     BenchOptions options = defaults;
     if (!options.parse(QCoreApplication::arguments().mid(1), accepted))
         return BenchUsage(accepted, defaults);
+    const int company = options.company > 0 ? options.company : options.employees;
     QTemporaryDir dir;
     const QString file
         = options.dbFile.isEmpty() ? dir.filePath(QStringLiteral("bench.db")) : options.dbFile;
@@ -105,7 +112,7 @@ inline int RunBench(BenchOptions defaults, const QStringList &accepted,
         TDatabase db;
         const QString scripts
             = options.scripts.isEmpty() ? QStringLiteral(QM_DB_SCRIPTS_DIR) : options.scripts;
-        if (!OpenBenchDatabase(db, file, scripts, options.employees, options.seed))
+        if (!OpenBenchDatabase(db, file, scripts, company, options.seed))
             return 1;
         sqlite3 *raw = nullptr;
         if (sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr)
@@ -123,7 +130,7 @@ inline int RunBench(BenchOptions defaults, const QStringList &accepted,
 
         if (!options.pgConnection.isEmpty()) {
             TDatabase pg;
-            if (!OpenBenchPostgres(pg, options.pgConnection, options.employees, options.seed))
+            if (!OpenBenchPostgres(pg, options.pgConnection, company, options.seed))
                 return 1;
             PGconn *conn = OpenLibpq(pg);
             if (!conn)

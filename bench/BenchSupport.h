@@ -65,6 +65,9 @@ inline void report(const char *what, const Times &program, const Times &floor, d
 struct BenchOptions
 {
     int employees = 100000;
+    // Employees of the generated company when --employees counts something
+    // else (the rows a workbook imports); 0: the company has --employees.
+    int company = 0;
     quint32 seed = 1;
     int repeat = 3;
     // Absolute; empty for a temporary database.

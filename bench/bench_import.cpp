@@ -6,8 +6,7 @@
 // through the engine's C API, the values already typed in memory; and the
 // sheet's parts unpacked with minizip and their bytes scanned once. See
 // README.md.
-#include "BenchFloor.h"
-#include "BenchSupport.h"
+#include "BenchMain.h"
 #include "EmployeeImport.h"
 #include "EntitySet.h"
 #include "IdentityNumber.h"
@@ -23,14 +22,6 @@
 #include <xlsxwriter.h>
 
 namespace {
-
-int usage()
-{
-    std::fprintf(stderr,
-        "usage: bench_import [--employees N] [--repeat R] [--db FILE] [--pg CONNECTION]\n"
-        "  --employees  employees to import (default 10000); the company has 2000\n");
-    return 2;
-}
 
 // The texts of one made-up employee, in ImportFields() order.
 QVector<QString> employeeTexts(int i, const QStringList &departments)
@@ -375,63 +366,54 @@ void run(TDatabase &db, const QString &workbook, const QVector<QVector<QString>>
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    BenchOptions options;
-    options.employees = 10000;
-    options.repeat = 3;
-    if (!options.parse(app.arguments().mid(1),
-            {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db"),
-                QStringLiteral("--pg")}))
-        return usage();
+    BenchOptions defaults;
+    defaults.employees = 10000;
+    defaults.company = 2000;
     QTemporaryDir dir;
-    QString dbFile = options.dbFile;
-    if (dbFile.isEmpty())
-        dbFile = dir.filePath(QStringLiteral("bench.db"));
-    const int company = 2000;
-    try {
-        TDatabase db;
-        TheDatabase = &db;
-        TRecordSet shared;
-        SharedRecordSet = &shared;
-        if (!OpenBenchDatabase(db, dbFile, QStringLiteral(QM_DB_SCRIPTS_DIR), company))
-            return 1;
-        TDataSet departments;
-        db.Fill(departments, QStringLiteral("select Code from department order by Code"));
-        QStringList codes;
-        for (int r = 0; r < departments.RecordCount(); ++r)
-            codes << departments.ValueAt(r, 0).toString();
-        QVector<QVector<QString>> texts;
-        for (int i = 0; i < options.employees; ++i)
-            texts << employeeTexts(i, codes);
-        const QString workbook = dir.filePath(QStringLiteral("employees.xlsx"));
-        if (!writeWorkbook(workbook, texts))
-            return 1;
-        std::printf("workbook %.1f MB\n", QFileInfo(workbook).size() / 1048576.0);
-
-        sqlite3 *raw = nullptr;
-        sqlite3_open_v2(dbFile.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-        std::printf("\nSQLite %s, %s\n", sqlite3_libversion(), qPrintable(dbFile));
-        run(
-            db, workbook, texts, [raw](const QVector<RawRow> &rows) { sqliteFloor(raw, rows); },
-            options.repeat);
-        sqlite3_close(raw);
-
-        if (!options.pgConnection.isEmpty()) {
-            TDatabase pg;
-            if (!OpenBenchPostgres(pg, options.pgConnection, company))
-                return 1;
-            PGconn *conn = OpenLibpq(pg);
-            if (!conn)
-                return 1;
-            std::printf(
-                "\nPostgreSQL %d, %s\n", PQserverVersion(conn), qPrintable(pg.DataSource()));
-            run(
-                pg, workbook, texts,
-                [conn](const QVector<RawRow> &rows) { postgresFloor(conn, rows); }, options.repeat);
-            PQfinish(conn);
-        }
-    } catch (const QmError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-    return 0;
+    const QString workbook = dir.filePath(QStringLiteral("employees.xlsx"));
+    QVector<QVector<QString>> texts;
+    return RunBench(defaults,
+        {QStringLiteral("--employees"), QStringLiteral("--repeat"), QStringLiteral("--db"),
+            QStringLiteral("--pg")},
+        [&](BenchEngine &engine, const BenchOptions &options) {
+            TRecordSet shared;
+            SharedRecordSet = &shared;
+            const struct Unshare
+            {
+                ~Unshare() { SharedRecordSet = nullptr; }
+            } unshare;
+            // One workbook for both engines, whose companies are the same.
+            if (texts.isEmpty()) {
+                TDataSet departments;
+                engine.db.Fill(
+                    departments, QStringLiteral("select Code from department order by Code"));
+                QStringList codes;
+                for (int r = 0; r < departments.RecordCount(); ++r)
+                    codes << departments.ValueAt(r, 0).toString();
+                for (int i = 0; i < options.employees; ++i)
+                    texts << employeeTexts(i, codes);
+                if (!writeWorkbook(workbook, texts))
+                    throw QmError(QStringLiteral("cannot write ") + workbook);
+                std::printf("workbook %.1f MB\n", QFileInfo(workbook).size() / 1048576.0);
+            }
+            if (engine.pg) {
+                run(
+                    engine.db, workbook, texts,
+                    [&engine](const QVector<RawRow> &rows) { postgresFloor(engine.pg, rows); },
+                    options.repeat);
+            } else {
+                // The floor writes: a connection of its own beside the read-only one.
+                sqlite3 *raw = nullptr;
+                if (sqlite3_open_v2(
+                        engine.file.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr)
+                    != SQLITE_OK) {
+                    sqlite3_close(raw);
+                    throw QmError(QStringLiteral("cannot open ") + engine.file);
+                }
+                run(
+                    engine.db, workbook, texts,
+                    [raw](const QVector<RawRow> &rows) { sqliteFloor(raw, rows); }, options.repeat);
+                sqlite3_close(raw);
+            }
+        });
 }
