@@ -43,6 +43,19 @@ qint64 rawTextPass(const TDataSet &set, int field)
     return chars;
 }
 
+// The least any reader of a text column's values does: every stored byte
+// looked at once, straight from the set's storage, no string made.
+qint64 rawBytesPass(const TDataSet &set, int field)
+{
+    qint64 sum = 0;
+    for (int r = 0; r < set.RecordCount(); ++r) {
+        const QByteArrayView bytes = set.Utf8At(r, field);
+        for (const char byte : bytes)
+            sum += static_cast<uchar>(byte);
+    }
+    return sum;
+}
+
 qint64 rawIntPass(const TDataSet &set, int field)
 {
     qint64 sum = 0;
@@ -73,8 +86,8 @@ void measureAll(int repeat)
         {"DutyName", false}, {"Folk", false}, {"Diploma", false}, {"Degree", false},
         {"Party", false}, {"JobTitle", false}, {"Native", false}, {"ComeFrom", false},
         {"Specialty", false}, {"EmployType", false}, {"Age", true}};
-    std::printf("CPU time, median of %d runs\n%-12s %8s %10s %10s %7s\n", repeat, "column",
-        "groups", "raw ms", "count ms", "ratio");
+    std::printf("CPU time, median of %d runs\n%-12s %8s %10s %10s %7s %10s %7s\n", repeat, "column",
+        "groups", "raw ms", "count ms", "ratio", "bytes ms", "ratio");
     double rawTotal = 0;
     double worst = 0;
     for (const Column &c : columns) {
@@ -82,10 +95,13 @@ void measureAll(int repeat)
         qint64 sink = 0;
         int groups = 0;
         QVector<double> raws;
+        QVector<double> bytePasses;
         QVector<double> counts;
         // Interleaved, so both see the machine in the same state.
         for (int i = 0; i < repeat; ++i) {
             raws << cpuMs([&] { sink += c.ages ? rawIntPass(rows, f) : rawTextPass(rows, f); });
+            bytePasses << cpuMs(
+                [&] { sink += c.ages ? rawIntPass(rows, f) : rawBytesPass(rows, f); });
             counts << cpuMs([&] {
                 if (c.ages) {
                     const TIntColumn ages = TIntColumn::Read(rows, f);
@@ -97,10 +113,11 @@ void measureAll(int repeat)
         }
         const double raw = median(raws);
         const double counted = median(counts);
+        const double bytes = median(bytePasses);
         rawTotal += raw;
         worst = std::max(worst, counted / raw);
-        std::printf("%-12s %8d %10.2f %10.2f %7.2f%s\n", c.field, c.ages ? 0 : groups, raw, counted,
-            counted / raw, sink == -1 ? "" : "");
+        std::printf("%-12s %8d %10.2f %10.2f %7.2f %10.2f %7.2f%s\n", c.field, c.ages ? 0 : groups,
+            raw, counted, counted / raw, bytes, counted / bytes, sink == -1 ? "" : "");
     }
     std::printf("worst ratio %.2f\n", worst);
 

@@ -27,8 +27,11 @@ const AttributeDef attributeDefs[] = {{"Sex", "", false}, {"IsMry", "", false},
 // units: Qt's own string hash is keyed against flooding and
 // costs several times what reading the value does, and a column's few dozen
 // distinct values need no such protection. Open addressing in a power-of-two
-// table, kept at most a quarter full so that a probe seldom goes on.
-class GroupTable
+// table, kept at most a quarter full so that a probe seldom goes on. Keys are
+// the values themselves (QString) or a text column's UTF-8 bytes as the set
+// stores them (QByteArrayView), so that a value becomes a string only the
+// first time it is met.
+template <typename Key> class GroupTable
 {
 public:
     explicit GroupTable(QStringList &values)
@@ -37,22 +40,23 @@ public:
         , m_mask(63)
     { }
 
-    int groupOf(QString &&value)
+    int groupOf(Key key)
     {
-        const quint32 h = hash(value);
+        const quint32 h = hash(key);
         quint32 i = h & m_mask;
         for (;;) {
             const Slot &slot = m_slots[i];
             if (slot.group < 0)
                 break;
-            if (slot.hash == h && m_values[slot.group] == value)
+            if (slot.hash == h && m_keys[static_cast<size_t>(slot.group)] == key)
                 return slot.group;
             i = (i + 1) & m_mask;
         }
         const int group = static_cast<int>(m_values.size());
-        m_values.append(std::move(value));
+        m_values.append(valueOf(key));
         m_slots[i] = Slot{h, group};
-        if (4 * (group + 1) > static_cast<int>(m_slots.size()))
+        m_keys.push_back(std::move(key));
+        if (4 * m_keys.size() > m_slots.size())
             grow();
         return group;
     }
@@ -64,16 +68,25 @@ private:
         int group;
     };
 
-    static quint32 hash(const QString &value)
+    template <typename Unit> static quint32 hashUnits(const Unit *p, qsizetype size)
     {
-        const ushort *p = value.utf16();
-        quint32 h = static_cast<quint32>(value.size());
-        for (qsizetype i = 0; i < value.size(); ++i)
+        quint32 h = static_cast<quint32>(size);
+        for (qsizetype i = 0; i < size; ++i)
             h = h * 31 + p[i];
         h ^= h >> 15;
         h *= 0x2C1B3C6Du;
         return h ^ (h >> 12);
     }
+    static quint32 hash(const QString &value) { return hashUnits(value.utf16(), value.size()); }
+    static quint32 hash(QByteArrayView bytes)
+    {
+        return hashUnits(reinterpret_cast<const uchar *>(bytes.data()), bytes.size());
+    }
+
+    static QString valueOf(const QString &value) { return value; }
+    // Bytes that are not UTF-8 may read as a value met before: the counts
+    // merge groups that read alike, as they merge " 男 " and "男".
+    static QString valueOf(QByteArrayView bytes) { return QString::fromUtf8(bytes); }
 
     void grow()
     {
@@ -91,6 +104,8 @@ private:
     }
 
     QStringList &m_values;
+    // The key of each group, by group.
+    std::vector<Key> m_keys;
     std::vector<Slot> m_slots;
     quint32 m_mask;
 };
@@ -102,8 +117,15 @@ TGroupedColumn TGroupedColumn::Read(const TDataSet &set, int field)
     TGroupedColumn column;
     const int rows = set.RecordCount();
     column.GroupOfRow.resize(rows);
-    GroupTable groups(column.Values);
     int *out = column.GroupOfRow.data();
+    if (set.Fields(field)->IsText()) {
+        // Straight from the stored bytes: no string made for a value met before.
+        GroupTable<QByteArrayView> groups(column.Values);
+        for (int r = 0; r < rows; ++r)
+            out[r] = groups.groupOf(set.Utf8At(r, field));
+        return column;
+    }
+    GroupTable<QString> groups(column.Values);
     for (int r = 0; r < rows; ++r)
         out[r] = groups.groupOf(set.DisplayTextAt(r, field));
     return column;

@@ -88,6 +88,7 @@ private slots:
     void countsByAttribute_data();
     void countsByAttribute();
     void outsideEveryBracketAndWithoutValueAreCountedToo();
+    void valuesThatReadAlikeAreOneGroup();
     void anEmptyListCountsNobody();
     void sharesSortAsNumbers();
     void attributeIsChosenByItsRowNotItsCaption();
@@ -260,6 +261,25 @@ void tst_Statistics::outsideEveryBracketAndWithoutValueAreCountedToo()
     QCOMPARE(rows(count),
         (QList<Row>{
             {S("男"), 2, S("50.00%")}, {S("女"), 1, S("25.00%")}, {S("未填"), 1, S("25.00%")}}));
+}
+
+// Values are grouped by their stored bytes; bytes that are not UTF-8 (SQLite
+// keeps them as written) read as the same replacement character, and what
+// reads alike is counted as one.
+void tst_Statistics::valuesThatReadAlikeAreOneGroup()
+{
+    if (m_fixture->engine() != QLatin1String("sqlite"))
+        QSKIP("only SQLite keeps text that is not UTF-8");
+    addPeople({{1, "男", "", 30}, {2, "男", "", 40}, {3, "女", "", 25}});
+    exec(QStringLiteral("update employee set Folk=cast(x'ff' as text) where Id=1"));
+    exec(QStringLiteral("update employee set Folk=cast(x'fe' as text) where Id=2"));
+    const auto employees = list();
+    TEmployeeCount count;
+    count.SetSourceSet(*employees->Query());
+    count.CountBy(S("民族"));
+    QCOMPARE(rows(count),
+        (QList<Row>{
+            {S("汉族"), 1, S("33.33%")}, {QString(QChar::ReplacementCharacter), 2, S("66.67%")}}));
 }
 
 void tst_Statistics::anEmptyListCountsNobody()
