@@ -2,6 +2,7 @@
 // painted list, against the floor of stepping through the same select with
 // the sqlite3 C API. Prints one table; see README.md for the figures.
 #include "BenchMain.h"
+#include "BenchProgram.h"
 #include "BenchSupport.h"
 #include "Configer.h"
 #include "DataGenerator.h"
@@ -88,12 +89,7 @@ qint64 stepLoop(sqlite3 *db, const QString &sql, const TDBParameters &params)
 // loop over the list's select through raw.
 void measureAll(TDatabase &db, sqlite3 *raw, const QString &file, int repeat)
 {
-    TRecordSet shared;
-    SharedRecordSet = &shared;
-    CreateProjectObjects();
-    LoadStartupData();
-    CreateDepartments();
-    TheDepartments->Load();
+    const BenchProgram program;
     TheOperator->Load(QStringLiteral("sa"));
 
     QElapsedTimer created;
@@ -154,9 +150,6 @@ void measureAll(TDatabase &db, sqlite3 *raw, const QString &file, int repeat)
         std::printf("\n");
 
     window.reset();
-    FreeDepartments();
-    FreeProjectObjects();
-    SharedRecordSet = nullptr;
 }
 
 } // namespace

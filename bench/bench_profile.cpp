@@ -6,6 +6,7 @@
 // Attachment bytes are not read until one is opened. See README.md.
 #include "BenchFloor.h"
 #include "BenchMain.h"
+#include "BenchProgram.h"
 #include "BenchSupport.h"
 #include "DepartmentSet.h"
 #include "EmpimgSet.h"
@@ -160,12 +161,7 @@ QVector<int> prepareEmployees(TDatabase &db)
 void run(TDatabase &db, KeyFloor &floor, int repeat)
 {
     TheDatabase = &db;
-    TRecordSet shared;
-    SharedRecordSet = &shared;
-    CreateProjectObjects();
-    LoadStartupData();
-    CreateDepartments();
-    TheDepartments->Load();
+    const BenchProgram program;
     TheOperator->Clear();
     TheOperator->LoginId = QStringLiteral("sa");
     TheOperatorRight = ROperatorRight();
@@ -310,11 +306,6 @@ void run(TDatabase &db, KeyFloor &floor, int repeat)
     report("open a profile window", per(open, 10), per(openRaw, 10), 1.5);
     if (sum == 42)
         std::printf("\n");
-
-    FreeDepartments();
-    FreeProjectObjects();
-    SharedRecordSet = nullptr;
-    TheDatabase = nullptr;
 }
 
 } // namespace
